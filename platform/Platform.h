@@ -1,0 +1,28 @@
+#pragma once
+// Everything the program reaches outside itself, handed to the application
+// object at start. main() wires the Linux implementations; tests wire doubles.
+namespace platform {
+
+class SystemServices;
+class MessageLoop;
+class Ui;
+class Registry;
+class NamedMutexes;
+class Spooler;
+class HttpClient;
+class LibraryLoader;
+class DiscoveryLibrary;
+
+struct Platform {
+  SystemServices* system = nullptr;
+  MessageLoop* loop = nullptr;
+  Ui* ui = nullptr;
+  Registry* registry = nullptr;
+  NamedMutexes* mutexes = nullptr;
+  Spooler* spooler = nullptr;
+  HttpClient* http = nullptr;
+  LibraryLoader* libraries = nullptr;
+  DiscoveryLibrary* discovery = nullptr;
+};
+
+}  // namespace platform

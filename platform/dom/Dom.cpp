@@ -1,0 +1,226 @@
+#include "platform/dom/Dom.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64u << 20;  // far beyond any manifest
+
+pugi::xml_node ToPugi(void* node) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node)); }
+
+// External entities and DTDs are never fetched: every load of an outside
+// resource fails, without touching the file system or the network.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+struct ErrorCollector {
+  int errors = 0;
+  std::string first;
+};
+
+void CollectError(void* context, xmlErrorPtr error) {
+  auto* collector = static_cast<ErrorCollector*>(context);
+  if (error == nullptr || error->level < XML_ERR_ERROR) return;
+  if (collector->errors++ == 0 && error->message != nullptr) {
+    collector->first = error->message;
+    while (!collector->first.empty() && collector->first.back() == '\n') collector->first.pop_back();
+    collector->first += " (line " + std::to_string(error->line) + ")";
+  }
+}
+
+void InitialiseLibxml() {
+  static const bool done = [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+    return true;
+  }();
+  (void)done;
+}
+
+constexpr unsigned kPugiOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                  pugi::parse_wconv_attribute | pugi::parse_comments |
+                                  pugi::parse_pi | pugi::parse_declaration;
+
+}  // namespace
+
+bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason) {
+  InitialiseLibxml();
+  reason.clear();
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    reason = "document too large";
+    return false;
+  }
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (context == nullptr) {
+    reason = "out of memory";
+    return false;
+  }
+  ErrorCollector collector;
+  xmlSetStructuredErrorFunc(&collector, CollectError);
+  // No entity substitution, no DTD loading, no network; the default depth
+  // and size limits stay on (no XML_PARSE_HUGE).
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                    forceUtf8 ? "UTF-8" : nullptr, options);
+  const bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0 &&
+                          collector.errors == 0;
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (doc != nullptr) xmlFreeDoc(doc);
+  xmlFreeParserCtxt(context);
+  if (!wellFormed) reason = collector.first.empty() ? "not well-formed" : collector.first;
+  return wellFormed;
+}
+
+struct DomDocument::Impl {
+  pugi::xml_document document;
+};
+
+DomDocument::DomDocument() : impl_(std::make_unique<Impl>()) {}
+DomDocument::~DomDocument() = default;
+
+bool DomDocument::LoadXml(std::string_view utf8Text) {
+  impl_->document.reset();
+  if (!IsWellFormedXml(utf8Text, true, lastError_)) return false;
+  const pugi::xml_parse_result result =
+      impl_->document.load_buffer(utf8Text.data(), utf8Text.size(), kPugiOptions, pugi::encoding_utf8);
+  if (!result) {
+    lastError_ = result.description();
+    impl_->document.reset();
+    return false;
+  }
+  return true;
+}
+
+bool DomDocument::LoadFile(const std::string& path) {
+  impl_->document.reset();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    lastError_ = "cannot open the file";
+    return false;
+  }
+  std::string bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxFileBytes) {
+      lastError_ = "file too large";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    lastError_ = "cannot read the file";
+    return false;
+  }
+  if (!IsWellFormedXml(bytes, false, lastError_)) return false;
+  const pugi::xml_parse_result result =
+      impl_->document.load_buffer(bytes.data(), bytes.size(), kPugiOptions, pugi::encoding_auto);
+  if (!result) {
+    lastError_ = result.description();
+    impl_->document.reset();
+    return false;
+  }
+  lastError_.clear();
+  return true;
+}
+
+DomNode DomDocument::Document() const { return DomNode(impl_->document.internal_object()); }
+
+DomNode DomDocument::DocumentElement() const {
+  pugi::xml_node element = impl_->document.document_element();
+  return element ? DomNode(element.internal_object()) : DomNode();
+}
+
+DomNodeType DomNode::Type() const {
+  switch (ToPugi(node_).type()) {
+    case pugi::node_document: return DomNodeType::Document;
+    case pugi::node_element: return DomNodeType::Element;
+    case pugi::node_pcdata: return DomNodeType::Text;
+    case pugi::node_cdata: return DomNodeType::CData;
+    case pugi::node_comment: return DomNodeType::Comment;
+    case pugi::node_pi:
+    case pugi::node_declaration: return DomNodeType::ProcessingInstruction;
+    default: return DomNodeType::Other;
+  }
+}
+
+std::string DomNode::Name() const {
+  const pugi::xml_node node = ToPugi(node_);
+  switch (node.type()) {
+    case pugi::node_document: return "#document";
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_declaration: return "xml";
+    default: return node.name();
+  }
+}
+
+std::string DomNode::Text() const { return ToPugi(node_).value(); }
+
+DomNode DomNode::FirstChild() const {
+  const pugi::xml_node child = ToPugi(node_).first_child();
+  return child ? DomNode(child.internal_object()) : DomNode();
+}
+
+DomNode DomNode::NextSibling() const {
+  const pugi::xml_node sibling = ToPugi(node_).next_sibling();
+  return sibling ? DomNode(sibling.internal_object()) : DomNode();
+}
+
+bool DomNode::HasChildNodes() const { return static_cast<bool>(ToPugi(node_).first_child()); }
+
+std::size_t DomNode::AttributeCount() const {
+  const pugi::xml_node node = ToPugi(node_);
+  if (node.type() != pugi::node_element) return 0;
+  return static_cast<std::size_t>(std::distance(node.attributes_begin(), node.attributes_end()));
+}
+
+std::string DomNode::AttributeName(std::size_t index) const {
+  const pugi::xml_node node = ToPugi(node_);
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), --index) {
+    if (index == 0) return a.name();
+  }
+  return {};
+}
+
+std::string DomNode::AttributeValue(std::size_t index) const {
+  const pugi::xml_node node = ToPugi(node_);
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), --index) {
+    if (index == 0) return a.value();
+  }
+  return {};
+}
+
+std::string DomNode::Xml() const {
+  const pugi::xml_node node = ToPugi(node_);
+  std::ostringstream out;
+  if (node.type() != pugi::node_element) {
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+  }
+  // Copy the element so that the namespace declarations in scope from its
+  // ancestors can be added without touching the loaded document.
+  pugi::xml_document copy;
+  pugi::xml_node element = copy.append_copy(node);
+  std::set<std::string> declared;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) declared.insert(a.name());
+  for (pugi::xml_node up = node.parent(); up && up.type() == pugi::node_element; up = up.parent()) {
+    for (pugi::xml_attribute a = up.first_attribute(); a; a = a.next_attribute()) {
+      const std::string name = a.name();
+      const bool isDeclaration = name == "xmlns" || name.rfind("xmlns:", 0) == 0;
+      if (isDeclaration && declared.insert(name).second) element.append_attribute(a.name()) = a.value();
+    }
+  }
+  element.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace platform

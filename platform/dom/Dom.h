@@ -1,0 +1,79 @@
+#pragma once
+// The XML DOM of the program, as the classic DOM shows a document: node names
+// keep their prefixes as written, "xmlns" declarations are ordinary attributes
+// in written order, comments, processing instructions and the XML declaration
+// are nodes, and white-space-only text between elements is dropped.
+//
+// libxml2 decides whether a text is well-formed (no network, no external
+// entities, its default depth limit); pugixml then gives the tree.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class DomNodeType { Document, Element, Text, CData, Comment, ProcessingInstruction, Other };
+
+class DomNode {
+ public:
+  DomNode() = default;
+
+  bool IsNull() const { return node_ == nullptr; }
+  DomNodeType Type() const;
+  // "#document", "#comment", "#text", "#cdata-section", the element's or
+  // instruction's name ("xml" for the declaration).
+  std::string Name() const;
+  // Content of a text or CDATA node, of a comment, or of an instruction.
+  std::string Text() const;
+  DomNode FirstChild() const;
+  DomNode NextSibling() const;
+  bool HasChildNodes() const;
+  std::size_t AttributeCount() const;
+  std::string AttributeName(std::size_t index) const;
+  std::string AttributeValue(std::size_t index) const;
+  // The node serialised as XML text: an element with its attributes and
+  // descendants, carrying the namespace declarations of its ancestors that it
+  // does not repeat itself, so that the text stands on its own.
+  std::string Xml() const;
+
+  friend bool operator==(const DomNode& a, const DomNode& b) { return a.node_ == b.node_; }
+
+ private:
+  friend class DomDocument;
+  explicit DomNode(void* node) : node_(node) {}
+  void* node_ = nullptr;  // pugi::xml_node_struct
+};
+
+class DomDocument {
+ public:
+  DomDocument();
+  ~DomDocument();
+  DomDocument(const DomDocument&) = delete;
+  DomDocument& operator=(const DomDocument&) = delete;
+
+  // Loads text that is already Unicode (an encoding declaration in it is not
+  // followed). False when the text is not well-formed; the document is then
+  // empty.
+  bool LoadXml(std::string_view utf8Text);
+  // Loads a file, following its byte order mark or encoding declaration.
+  bool LoadFile(const std::string& path);
+
+  DomNode Document() const;
+  // The document element; null when the document is empty.
+  DomNode DocumentElement() const;
+  // Why the last load failed; empty after a successful load.
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string lastError_;
+};
+
+// True when the bytes are well-formed, namespace-well-formed XML. With
+// forceUtf8 the bytes are read as UTF-8 whatever they declare; otherwise the
+// byte order mark and declaration decide. On false, reason says why.
+bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/ui/ConsoleUi.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace platform {
+
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* in)
+    : out_(out), in_(in), interactive_(in != nullptr && ::isatty(::fileno(in)) == 1) {}
+
+std::string ConsoleBoxText(const MessageBoxRequest& request) {
+  std::string box = "[" + request.caption + "]";
+  if (request.icon == MessageBoxIcon::Warning) box += " (warning)";
+  box += "\n  ";
+  for (char c : request.text) {
+    if (c == '\r') continue;
+    box += c;
+    if (c == '\n') box += "  ";
+  }
+  box += "\n";
+  return box;
+}
+
+int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
+  const std::string box = ConsoleBoxText(request);
+  std::fputs(box.c_str(), out_);
+  if (interactive_) {
+    std::fputs("  [ OK ] (press Enter)", out_);
+    std::fflush(out_);
+    for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
+    std::fputs("\n", out_);
+  }
+  std::fflush(out_);
+  return kIdOk;
+}
+
+}  // namespace platform

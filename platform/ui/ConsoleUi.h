@@ -1,0 +1,25 @@
+#pragma once
+// The user interface without a display: every box is written to standard
+// error. When standard input is a terminal the user presses Enter for OK;
+// otherwise OK is implied and the program goes on.
+#include <cstdio>
+
+#include "platform/ui/Ui.h"
+
+namespace platform {
+
+class ConsoleUi : public Ui {
+ public:
+  ConsoleUi(std::FILE* out = stderr, std::FILE* in = stdin);
+  int ShowMessageBox(const MessageBoxRequest& request) override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* in_;
+  bool interactive_;
+};
+
+// The text of a box as the console shows it: CR dropped, lines indented.
+std::string ConsoleBoxText(const MessageBoxRequest& request);
+
+}  // namespace platform

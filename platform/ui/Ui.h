@@ -1,0 +1,29 @@
+#pragma once
+// The user interface of the program: message boxes now, dialogs as they come.
+// ConsoleUi writes to the terminal, ScriptedUi records for tests, and the
+// desktop implementation draws real windows.
+#include <string>
+
+namespace platform {
+
+enum class MessageBoxIcon { Application, Warning };
+
+struct MessageBoxRequest {
+  std::string text;     // line breaks as LF (a CR right after an LF belongs to the break)
+  std::string caption;
+  MessageBoxIcon icon = MessageBoxIcon::Application;
+  bool rightToLeft = false;  // right-aligned, right-to-left reading order
+  unsigned helpContext = 0;
+};
+
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  // Shows a modal box with one OK button; returns the button that closed it.
+  virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
+};
+
+}  // namespace platform

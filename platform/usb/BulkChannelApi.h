@@ -1,0 +1,17 @@
+#pragma once
+// The five entry points of the USB bulk-channel library, as the program
+// calls them. The library is loaded at run time by the name
+// libcorvanepccompio.so. Booleans: only the low byte of the result counts.
+#include <cstdint>
+
+extern "C" {
+using OpenBulkFunction = int (*)(const char* port);
+using WriteBulkFunction = int (*)(const unsigned char* data, uint32_t* count);
+using BytesAvailableFunction = uint32_t (*)();
+using ReadBulkFunction = int (*)(unsigned char* buffer, uint32_t* count);
+using CloseBulkFunction = int (*)();
+}
+
+namespace platform {
+inline constexpr const char* kBulkChannelLibraryName = "libcorvanepccompio.so";
+}
