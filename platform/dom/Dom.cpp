@@ -1,6 +1,8 @@
 #include "platform/dom/Dom.h"
 
+#include <libxml/hash.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <fstream>
@@ -49,6 +51,23 @@ constexpr unsigned kPugiOptions = pugi::parse_cdata | pugi::parse_escapes | pugi
                                   pugi::parse_wconv_attribute | pugi::parse_comments |
                                   pugi::parse_pi | pugi::parse_declaration;
 
+// Printer documents and manifests never need a document type of their own.
+// One that declares entities or names an outside subset is refused: entity
+// expansion bombs and references to local files never get a chance.
+const char* DocumentTypeProblem(xmlDocPtr doc) {
+  for (xmlDtdPtr dtd : {doc->intSubset, doc->extSubset}) {
+    if (dtd == nullptr) continue;
+    if (dtd->ExternalID != nullptr || dtd->SystemID != nullptr) return "external document type refused";
+    const auto entities = static_cast<xmlHashTablePtr>(dtd->entities);
+    const auto parameterEntities = static_cast<xmlHashTablePtr>(dtd->pentities);
+    if ((entities != nullptr && xmlHashSize(entities) > 0) ||
+        (parameterEntities != nullptr && xmlHashSize(parameterEntities) > 0)) {
+      return "entity declarations refused";
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason) {
@@ -70,9 +89,15 @@ bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                     forceUtf8 ? "UTF-8" : nullptr, options);
-  const bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0 &&
-                          collector.errors == 0;
+  bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0 &&
+                    collector.errors == 0;
   xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (wellFormed) {
+    if (const char* problem = DocumentTypeProblem(doc)) {
+      wellFormed = false;
+      collector.first = problem;
+    }
+  }
   if (doc != nullptr) xmlFreeDoc(doc);
   xmlFreeParserCtxt(context);
   if (!wellFormed) reason = collector.first.empty() ? "not well-formed" : collector.first;

@@ -1,0 +1,76 @@
+#include "app/CDownloaderApp.h"
+
+#include "app/SharedTexts.h"
+#include "jobs/autofwdl/AutoFwDl.h"
+#include "jobs/customprndl/CustomPrnDl.h"
+#include "jobs/fwlocdl/FwLocDl.h"
+#include "platform/dom/Dom.h"
+#include "platform/loop/MessageLoop.h"
+#include "platform/system/SystemServices.h"
+#include "resources/EnglishCatalogue.h"
+
+namespace {
+
+std::unique_ptr<DownloaderTool> CreateJob(const std::string& nodeName, CDownloaderApp& app) {
+  if (nodeName == "AutoFwDl") return std::make_unique<AutoFwDl>(app);
+  if (nodeName == "FwLocDl") return std::make_unique<FwLocDl>(app);
+  if (nodeName == "CustomPrnDl") return std::make_unique<CustomPrnDl>(app);
+  return nullptr;
+}
+
+}  // namespace
+
+CDownloaderApp::CDownloaderApp(const platform::Platform& platform, std::vector<std::string> arguments)
+    : platform_(platform), textSource_(std::make_unique<EnglishCatalogue>()), arguments_(std::move(arguments)) {}
+
+CDownloaderApp::~CDownloaderApp() = default;
+
+bool CDownloaderApp::InitInstance() {
+  log_ = std::make_unique<CDebug>("Downloader", *platform_.system);
+  log_->Write("Downloader - Application Version [%s]", std::string(kApplicationVersion));
+  const platform::DateTime today = platform_.system->UtcNow();
+  log_->Write("Downloader - Today's date (DDMMYYYY): %02d.%02d.%04d. Tickcount:%d", today.day, today.month,
+              today.year, static_cast<int>(platform_.loop->TickCount()));
+  rebootRequested = false;
+
+  ParseCmdLine();
+
+  for (int i = 0; i < settings_.manifestCount; ++i) RunManifest(settings_.manifestPaths[static_cast<std::size_t>(i)]);
+
+  const int lastError = platform_.system->LastError();
+  log_->Write("Downloader - GetLastError %d (%s)", lastError, GetErrorText(lastError));
+  return true;
+}
+
+void CDownloaderApp::RunManifest(const std::string& path) {
+  log_->Write("Downloader - Loading manifest file [%s]", path);
+  platform::DomDocument manifest;
+  if (!manifest.LoadFile(path)) {
+    log_->Write("Downloader - Unable to load manifest file %s. Exiting", path);
+    log_->Write("Downloader - Manifest file [%s]: %s", path, manifest.LastError());
+    return;
+  }
+  log_->Write("Downloader - Manifest file [%s] successfully loaded", path);
+  for (platform::DomNode top = manifest.Document().FirstChild(); !top.IsNull(); top = top.NextSibling()) {
+    if (top.Name() != "PrintJobs") continue;
+    for (platform::DomNode child = top.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+      const std::string name = child.Name();
+      log_->Write("Downloader - Found node %s ", name);
+      // Only one job exists at a time: it is destroyed before the next one.
+      std::unique_ptr<DownloaderTool> job = CreateJob(name, *this);
+      if (!job) continue;
+      try {
+        job->start(child.Xml());
+      } catch (const std::exception& error) {
+        // A job's failure never stops the jobs after it.
+        log_->Write("Downloader - Job %s ended with an unexpected error: %s", name, error.what());
+      }
+    }
+  }
+}
+
+int CDownloaderApp::ExitInstance() {
+  if (log_) log_->Write("Downloader: ExitInstance");
+  log_.reset();
+  return 0;
+}

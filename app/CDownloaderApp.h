@@ -1,0 +1,71 @@
+#pragma once
+// The application object: it runs the whole program from start-up
+// (InitInstance) to shut-down (ExitInstance), owns the log, the command-line
+// settings and the run flags, and is the home of the operations the jobs
+// share. Those operations live in the folder of their subsystem, each family
+// in a file of its own.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CDebug.h"
+#include "app/CmdLineSettings.h"
+#include "app/TextSource.h"
+#include "platform/Platform.h"
+#include "platform/ui/Ui.h"
+
+class CDownloaderApp {
+ public:
+  // The process's command line: the arguments as the shell split them.
+  CDownloaderApp(const platform::Platform& platform, std::vector<std::string> arguments);
+  ~CDownloaderApp();
+  CDownloaderApp(const CDownloaderApp&) = delete;
+  CDownloaderApp& operator=(const CDownloaderApp&) = delete;
+
+  // ---- Start-up, command line, dispatch and shut-down.
+  bool InitInstance();
+  int ExitInstance();
+  bool ParseCmdLine();
+  // The system's text for an error code, or "Unknown Error" when it has none.
+  std::string GetErrorText(int code);
+
+  // ---- Texts and message boxes.
+  // The text of a catalogue number from the current source (empty if none).
+  std::string LoadText(int number) const;
+  // The application message box: "[#slf]" becomes a line break; one OK
+  // button, the application icon; right-to-left with an Arabic or Hebrew
+  // resource library. Returns the button that closed it.
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style = 0,
+                     unsigned helpContext = 0);
+  // The framework's message box for a catalogue number, under the
+  // application's title (text 253).
+  int ShowFrameworkMessageBox(int textNumber, platform::MessageBoxIcon icon);
+  // Replaces the source of the texts (a loaded resource library).
+  void SetTextSource(std::unique_ptr<TextSource> source, std::string libraryName);
+
+  // ---- Access for the jobs and shared operations.
+  CDebug* Log() const { return log_.get(); }
+  const CmdLineSettings& Settings() const { return settings_; }
+  const platform::Platform& Platform() const { return platform_; }
+  const std::vector<std::string>& ArgumentTable() const { return argumentTable_; }
+
+  bool rebootRequested = false;
+  bool printerRediscovered = false;
+
+ private:
+  void RunManifest(const std::string& path);
+
+  platform::Platform platform_;
+  std::unique_ptr<CDebug> log_;
+  CmdLineSettings settings_;
+  std::unique_ptr<TextSource> textSource_;
+  std::string resourceLibraryName_;
+  std::vector<std::string> arguments_;      // as received from the system
+  std::vector<std::string> argumentTable_;  // the tokens taken, at most kMaxTokens
+};
+
+// The command line yields at most this many tokens, the program path included.
+inline constexpr std::size_t kMaxCommandLineTokens = 19;

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "app/DownloaderTool.h"
+
+class CDebug;
+class CDownloaderApp;
+
+class CustomPrnDl : public DownloaderTool {
+ public:
+  explicit CustomPrnDl(CDownloaderApp& app);
+  bool start(std::string xml) override;
+  int download() override { return 0; }
+
+ private:
+  CDownloaderApp* app_;
+  CDebug* log_;
+};

@@ -1,0 +1,173 @@
+// The built program from the outside: its log, its command line, and
+// manifests that try to hurt it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RunProgram.h"
+
+using ::testing::ContainerEq;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(::testing::TempDir()) / ("program-start-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "work");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  ProgramResult Run(std::vector<std::string> arguments) {
+    ProgramRun run;
+    run.program = std::string(BUILD_BIN_DIR) + "/downloader";
+    run.arguments = std::move(arguments);
+    run.workingDirectory = (root / "work").string();
+    run.environment["TMPDIR"] = (root / "tmp").string();
+    run.environment["DOWNLOADER_UI"] = "console";
+    run.unsetEnvironment = {"DOWNLOADER_DEBUG_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY"};
+    run.deadline = std::chrono::seconds(30);
+    return RunProgram(run);
+  }
+
+  std::string Log() const { return ReadUtf16LeFile((root / "tmp" / "downloader.log").string()); }
+
+  // The log's lines without their indentation blank.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::vector<std::string> Matching(const std::string& what) const {
+    std::vector<std::string> found;
+    for (const std::string& line : LogLines()) {
+      if (line.find(what) != std::string::npos) found.push_back(line);
+    }
+    return found;
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(root / "work" / name, std::ios::binary) << text;
+  }
+
+  fs::path root;
+};
+
+TEST_F(ProgramStartTest, EmptyFolderRunLogsEveryStepAndExitsZero) {
+  const ProgramResult first = Run({});
+  EXPECT_TRUE(first.exited);
+  EXPECT_EQ(first.exitStatus, 0);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 13u) << Log();
+  EXPECT_EQ(lines[0], "Downloader: Entering");
+  EXPECT_EQ(lines[2], "Downloader - Application Version [0.1.0.15]");
+  EXPECT_THAT(lines[3], HasSubstr("Downloader - Today's date (DDMMYYYY): "));
+  EXPECT_THAT(lines[3], HasSubstr(". Tickcount:"));
+  EXPECT_EQ(lines[4], "Downloader - ParseCmdLine - Command line: " + std::string(BUILD_BIN_DIR) + "/downloader");
+  EXPECT_EQ(lines[5], "Downloader - ParseCmdLine - No switches found. Using defaults.");
+  EXPECT_EQ(lines[6], "Downloader - Loading manifest file [manifest.xml]");
+  EXPECT_EQ(lines[7], "Downloader - Unable to load manifest file manifest.xml. Exiting");
+  EXPECT_THAT(lines[9], HasSubstr("Downloader - GetLastError "));
+  EXPECT_EQ(lines[10], "Downloader: ExitInstance");
+  EXPECT_EQ(lines[11], "Downloader: Leaving");
+  EXPECT_EQ(lines[12], "");
+  const std::string firstLog = Log();
+
+  Run({});
+  const std::string both = Log();
+  ASSERT_EQ(both.substr(0, firstLog.size()), firstLog);
+  EXPECT_EQ(both.substr(firstLog.size(), 22), "Downloader: Entering\r\n");
+}
+
+TEST_F(ProgramStartTest, CommandLineCasesFromTheOutside) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> loaded;
+  };
+  std::vector<std::string> twenty{"-manifest"};
+  for (int i = 1; i <= 19; ++i) twenty.push_back("m" + std::to_string(i));
+  const Case cases[] = {
+      {{"-manifest", "a.xml", "b.xml", "c.xml"}, {"a.xml", "b.xml", "c.xml"}},
+      {{"-manifest", "A", "-manifest", "B", "C"}, {"A", "C"}},
+      {{"-Manifest", "x.xml"}, {"manifest.xml"}},
+      {{"-lang", "deww", "-manifest"}, {""}},
+      // Tokens 20 and later (the program path is the first) are ignored; of
+      // the first 19, five manifests are read.
+      {twenty, {"m1", "m2", "m3", "m4", "m5"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root / "tmp" / "downloader.log");
+    const ProgramResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    std::vector<std::string> loaded;
+    for (const std::string& line : Matching("Downloader - Loading manifest file [")) {
+      loaded.push_back(line.substr(36, line.size() - 37));
+    }
+    EXPECT_THAT(loaded, ContainerEq(c.loaded)) << c.arguments.front();
+  }
+  EXPECT_THAT(LogLines(), Contains(HasSubstr("ignoring [m6]")));
+  EXPECT_THAT(LogLines(), Not(Contains(HasSubstr("[m18]"))));
+  EXPECT_THAT(LogLines(), Contains(HasSubstr(" m17 m18 m19")));
+}
+
+TEST_F(ProgramStartTest, JobsInDocumentOrderWithACommentBetween) {
+  Write("jobs.xml", "<PrintJobs><AutoFwDl/><!-- note --><FwLocDl/></PrintJobs>");
+  Run({"-manifest", "jobs.xml"});
+  EXPECT_THAT(Matching("Found node"),
+              ContainerEq(std::vector<std::string>{"Downloader - Found node AutoFwDl ",
+                                                   "Downloader - Found node #comment ",
+                                                   "Downloader - Found node FwLocDl "}));
+}
+
+TEST_F(ProgramStartTest, HostileManifestsAreRejectedWithoutHarm) {
+  std::string deep = "<PrintJobs>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  Write("deep.xml", deep + "</PrintJobs>");
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE PrintJobs [<!ENTITY l0 \"laugh\">";
+  for (int i = 1; i <= 12; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><PrintJobs><AutoFwDl name=\"&l12;\"/></PrintJobs>";
+  Write("laughs.xml", laughs);
+  std::ofstream(root / "secret.txt") << "<AutoFwDl/>";
+  Write("external.xml", "<?xml version=\"1.0\"?><!DOCTYPE PrintJobs [<!ENTITY x SYSTEM \"file://" +
+                            (root / "secret.txt").string() + "\">]><PrintJobs>&x;</PrintJobs>");
+  const ProgramResult result = Run({"-manifest", "deep.xml", "laughs.xml", "external.xml"});
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(Matching("Unable to load manifest file").size(), 3u) << Log();
+  EXPECT_TRUE(Matching("Found node").empty());
+}
+
+TEST_F(ProgramStartTest, ALinkPlantedAtTheLogPathIsNotFollowed) {
+  const fs::path victim = root / "victim.txt";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, root / "tmp" / "downloader.log");
+  const ProgramResult result = Run({});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(ReadFileBytes(victim.string()), "precious");
+  EXPECT_TRUE(fs::is_symlink(root / "tmp" / "downloader.log"));
+}
+
+}  // namespace

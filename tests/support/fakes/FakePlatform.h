@@ -1,0 +1,45 @@
+#pragma once
+// A platform made of test doubles, for unit tests of the program's logic:
+// fake system services, the virtual message loop and the scripted UI. Tests
+// add the doubles of other services as they need them.
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/loop/VirtualMessageLoop.h"
+#include "platform/system/FakeSystemServices.h"
+#include "platform/text/TextConversion.h"
+#include "platform/ui/ScriptedUi.h"
+
+struct FakePlatform {
+  platform::FakeSystemServices system;
+  platform::VirtualMessageLoop loop;
+  platform::ScriptedUi ui;
+  platform::Platform services;
+
+  FakePlatform() {
+    services.system = &system;
+    services.loop = &loop;
+    services.ui = &ui;
+  }
+
+  // The log file's text as UTF-8 (it is written as UTF-16LE).
+  std::string LogText() const {
+    const auto it = system.files->find("/tmp/fake/downloader.log");
+    return it == system.files->end() ? std::string() : platform::Utf16LeBytesToUtf8(it->second);
+  }
+
+  // The log's message lines, without the indentation blank and the CR LF.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    const std::string text = LogText();
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+      lines.push_back(line);
+      start = end + 2;
+    }
+    return lines;
+  }
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Runs a program of the build for end-to-end tests: no shell, its own
+// environment and working folder, standard input from /dev/null, output
+// captured, a deadline after which it is killed.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  bool exited = false;     // ended by itself (not killed at the deadline)
+  int exitStatus = -1;     // its exit status when it exited
+  int signal = 0;          // the signal that ended it, if any
+  std::string output;      // standard output
+  std::string errors;      // standard error
+};
+
+struct ProgramRun {
+  std::string program;                       // full path
+  std::vector<std::string> arguments;        // without the program itself
+  std::string workingDirectory;              // empty: the test's own
+  std::map<std::string, std::string> environment;  // added to (or replacing) the test's own
+  std::vector<std::string> unsetEnvironment;
+  std::chrono::milliseconds deadline{60000};
+  std::optional<std::string> input;           // standard input text (default: /dev/null)
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The UTF-16LE file read as UTF-8 text.
+std::string ReadUtf16LeFile(const std::string& path);
+std::string ReadFileBytes(const std::string& path);

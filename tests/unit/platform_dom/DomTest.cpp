@@ -1,0 +1,153 @@
+// The DOM accepts only well-formed XML and shows it as the classic DOM does.
+#include "platform/dom/Dom.h"
+#include "platform/text/TextConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using platform::DomDocument;
+using platform::DomNode;
+using platform::DomNodeType;
+
+TEST(DomTest, RejectsTextThatIsNotWellFormed) {
+  const char* const cases[] = {
+      "<a/><b/>",                                  // two roots
+      "<a/>tail",                                  // text after the root
+      "<a x=\"1\" x=\"2\"/>",                      // duplicate attribute
+      "<a>fish & chips</a>",                       // a bare ampersand
+      "<a>&undefined;</a>",                        // an undefined entity
+      "<p:a/>",                                    // an undeclared prefix
+      "<a p:x=\"1\"/>",                            // an undeclared attribute prefix
+      "<a>\x01</a>",                               // a control character
+      "<a>\xC3\x28</a>",                           // invalid UTF-8
+      "<a x=\"<\"/>",                              // "<" in an attribute
+      "<a>]]></a>",                                // "]]>" in text
+      "<a><!-- x -- y --></a>",                    // "--" in a comment
+      "<a/><?xml version=\"1.0\"?>",               // a late declaration
+      " <?xml version=\"1.0\"?><a/>",              // a declaration after white space
+      "<a><b></a></b>",                            // crossed elements
+      "<a",                                        // cut short
+      "",                                          // nothing
+      "<a xmlns:p=\"\"><p:b/></a>",                // a prefix bound to nothing
+      "<a>&#0;</a>",                               // a character reference to NUL
+  };
+  for (const char* text : cases) {
+    DomDocument document;
+    EXPECT_FALSE(document.LoadXml(text)) << text;
+    EXPECT_TRUE(document.DocumentElement().IsNull()) << text;
+    EXPECT_FALSE(document.LastError().empty()) << text;
+  }
+}
+
+TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
+  // Deeper than the parser's depth limit: never walked, never a stack overflow.
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<d>";
+  for (int i = 0; i < 5000; ++i) deep += "</d>";
+  DomDocument deepDocument;
+  EXPECT_FALSE(deepDocument.LoadXml(deep));
+
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+  laughs += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
+  for (int i = 2; i <= 9; ++i) {
+    laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&lol" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><lolz>&lol9;</lolz>";
+  DomDocument laughsDocument;
+  EXPECT_FALSE(laughsDocument.LoadXml(laughs));
+
+  // An external entity naming a local file: the file is never opened. A FIFO
+  // would block any reader, so the test would hang if it were.
+  const std::filesystem::path fifo = std::filesystem::path(::testing::TempDir()) / "dom-entity-fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(std::system(("mkfifo '" + fifo.string() + "'").c_str()), 0);
+  const std::string external = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + fifo.string() +
+                               "\">]><r>&x;</r>";
+  DomDocument externalDocument;
+  EXPECT_FALSE(externalDocument.LoadXml(external));
+  const std::string externalDtd = "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file://" + fifo.string() + "\"><r/>";
+  DomDocument dtdDocument;
+  EXPECT_FALSE(dtdDocument.LoadXml(externalDtd));
+  // A plain document type without declarations does no harm.
+  DomDocument plain;
+  EXPECT_TRUE(plain.LoadXml("<!DOCTYPE r><r/>"));
+  std::filesystem::remove(fifo);
+}
+
+TEST(DomTest, ShowsNamesPrefixesAndAttributesAsWritten) {
+  DomDocument document;
+  ASSERT_TRUE(document.LoadXml(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- first -->\n"
+      "<prdcfgdyn:ProductConfigDyn xmlns:prdcfgdyn=\"urn:p\" b=\"2\" xmlns:dd=\"urn:d\" a=\"&amp;1\">\n"
+      "  <dd:Date>2024-06-03</dd:Date>\n  <?target data?>\n</prdcfgdyn:ProductConfigDyn>"));
+  DomNode node = document.Document().FirstChild();
+  EXPECT_EQ(node.Type(), DomNodeType::ProcessingInstruction);
+  EXPECT_EQ(node.Name(), "xml");
+  node = node.NextSibling();
+  EXPECT_EQ(node.Type(), DomNodeType::Comment);
+  EXPECT_EQ(node.Name(), "#comment");
+  node = node.NextSibling();
+  ASSERT_EQ(node, document.DocumentElement());
+  EXPECT_EQ(node.Name(), "prdcfgdyn:ProductConfigDyn");
+  ASSERT_EQ(node.AttributeCount(), 4u);
+  const std::vector<std::string> names{node.AttributeName(0), node.AttributeName(1), node.AttributeName(2),
+                                       node.AttributeName(3)};
+  EXPECT_EQ(names, (std::vector<std::string>{"xmlns:prdcfgdyn", "b", "xmlns:dd", "a"}));
+  EXPECT_EQ(node.AttributeValue(3), "&1");
+  const DomNode date = node.FirstChild();
+  EXPECT_EQ(date.Name(), "dd:Date");
+  EXPECT_EQ(date.FirstChild().Type(), DomNodeType::Text);
+  EXPECT_EQ(date.FirstChild().Text(), "2024-06-03");
+  EXPECT_EQ(date.NextSibling().Type(), DomNodeType::ProcessingInstruction);
+  EXPECT_EQ(date.NextSibling().NextSibling(), DomNode());
+  // Text handed over as Unicode ignores its encoding declaration.
+  DomDocument unicode;
+  ASSERT_TRUE(unicode.LoadXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>"));
+  EXPECT_EQ(unicode.DocumentElement().FirstChild().Text(), "\xC3\xA9");
+}
+
+TEST(DomTest, LoadsFilesInTheirOwnEncoding) {
+  const std::filesystem::path dir = ::testing::TempDir();
+  struct Case {
+    std::string name, bytes;
+  };
+  const Case cases[] = {
+      {"utf8.xml", "<PrintJobs><a n=\"\xC3\xA9\"/></PrintJobs>"},
+      {"utf8bom.xml", "\xEF\xBB\xBF<PrintJobs><a n=\"\xC3\xA9\"/></PrintJobs>"},
+      {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><PrintJobs><a n=\"\xE9\"/></PrintJobs>"},
+      {"utf16.xml", "\xFF\xFE" + platform::Utf8ToUtf16LeBytes("<PrintJobs><a n=\"\xC3\xA9\"/></PrintJobs>")},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    DomDocument document;
+    ASSERT_TRUE(document.LoadFile((dir / c.name).string())) << c.name << ": " << document.LastError();
+    const DomNode a = document.DocumentElement().FirstChild();
+    EXPECT_EQ(a.AttributeValue(0), "\xC3\xA9") << c.name;
+  }
+  DomDocument missing;
+  EXPECT_FALSE(missing.LoadFile((dir / "no-such-file.xml").string()));
+}
+
+TEST(DomTest, ElementXmlStandsOnItsOwn) {
+  DomDocument document;
+  ASSERT_TRUE(document.LoadXml(
+      "<PrintJobs xmlns=\"urn:default\" xmlns:x=\"urn:x\" other=\"1\"><Job x:a=\"&lt;1&gt;\"><f>a&amp;b</f></Job>"
+      "</PrintJobs>"));
+  const std::string xml = document.DocumentElement().FirstChild().Xml();
+  DomDocument reparsed;
+  ASSERT_TRUE(reparsed.LoadXml(xml)) << xml;
+  const DomNode job = reparsed.DocumentElement();
+  EXPECT_EQ(job.Name(), "Job");
+  EXPECT_EQ(job.AttributeName(0), "x:a");
+  EXPECT_EQ(job.AttributeValue(0), "<1>");
+  EXPECT_EQ(job.FirstChild().FirstChild().Text(), "a&b");
+  EXPECT_EQ(xml.find("other="), std::string::npos);
+}
+
+}  // namespace
