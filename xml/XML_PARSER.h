@@ -49,6 +49,12 @@ class XML_PARSER {
   const std::string& LoadProblem() const { return loadProblem_; }
 
  protected:
+  // Copies the visited node's attribute into the field when it has one.
+  bool TakeAttribute(std::string_view attribute, std::string& field) {
+    if (!Is_Having_Attribute(attribute)) return false;
+    field = Get_Attribute_Value();
+    return true;
+  }
   const std::string& Tag() const { return tag_; }
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
