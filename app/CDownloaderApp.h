@@ -14,6 +14,8 @@
 #include "app/CDebug.h"
 #include "app/CmdLineSettings.h"
 #include "app/TextSource.h"
+#include "discovery/InstalledDevice.h"
+#include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
 #include "platform/ui/Ui.h"
 
@@ -52,6 +54,22 @@ class CDownloaderApp {
   const platform::Platform& Platform() const { return platform_; }
   const std::vector<std::string>& ArgumentTable() const { return argumentTable_; }
 
+  // ---- Registry configuration (discovery/RegistryConfiguration.cpp).
+  // Reads a REG_SZ value of the program's key (created when absent); true
+  // when the text is not empty. The location only shows in the log.
+  bool GetRegistryString(const std::string& location, const std::string& valueName, std::string& text);
+  // Reads a value of any key read-only, 255 characters at most; the text is
+  // left unchanged on failure.
+  bool QueryRegistryString(const std::string& keyPath, const std::string& valueName, std::string& text);
+  bool ReadRegistryEntries(const std::string& location, PrinterConnection& connection);
+
+  // ---- Installed printers and ports (discovery/InstalledPrinters.cpp).
+  uint32_t GetInstalledPrinters(const std::string& driverName);
+  void GetInstalledPrinter(std::string& scratch, const std::string& portName, uint32_t index);
+  bool EnumeratePrinters(const std::string& printerName);
+
+  InstalledDeviceTable installedDevices;
+  uint32_t installedDeviceCount = 0;
   bool rebootRequested = false;
   bool printerRediscovered = false;
 

@@ -21,6 +21,7 @@ class FakeSystemServices : public SystemServices {
   std::map<std::string, std::string> environment;
   OsVersionInfo versionInfo;
   bool logFileOpens = true;
+  bool networkingStarts = true;
 
   // What reached the debugger output, one entry per line.
   std::vector<std::string> debugLines;
@@ -44,6 +45,7 @@ class FakeSystemServices : public SystemServices {
     return it->second;
   }
   OsVersionInfo VersionInfo() override { return versionInfo; }
+  bool StartNetworking() override { return networkingStarts; }
   std::unique_ptr<AppendOnlyFile> OpenLogFile(const std::string& path) override;
 };
 

@@ -14,6 +14,7 @@ class LinuxSystemServices : public SystemServices {
   std::string ErrorText(int code) override;
   std::optional<std::string> Environment(std::string_view name) override;
   OsVersionInfo VersionInfo() override;
+  bool StartNetworking() override { return true; }
   std::unique_ptr<AppendOnlyFile> OpenLogFile(const std::string& path) override;
 };
 

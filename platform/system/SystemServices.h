@@ -57,6 +57,8 @@ class SystemServices {
   virtual std::string ErrorText(int code) = 0;
   virtual std::optional<std::string> Environment(std::string_view name) = 0;
   virtual OsVersionInfo VersionInfo() = 0;
+  // Prepares the network stack for use; nothing to do on Linux.
+  virtual bool StartNetworking() = 0;
   // Opens (creating when missing) a log file for appending. Returns null when
   // the file cannot be used safely: a symbolic link, not a regular file, or a
   // file that belongs to another user.
