@@ -31,7 +31,9 @@ TEST(InstanceMutexesTest, OperatingSystemClasses) {
   for (const Case& c : cases) {
     const int osClass = OperatingSystemClass(c.version);
     EXPECT_EQ(osClass, c.osClass) << c.version.major << "." << c.version.minor;
-    if (osClass != 0) EXPECT_EQ(InstanceMutexName("FWLOC_MUTEX", true, osClass), c.globalName);
+    if (osClass != 0) {
+      EXPECT_EQ(InstanceMutexName("FWLOC_MUTEX", true, osClass), c.globalName);
+    }
   }
   EXPECT_EQ(InstanceMutexName("FWLOC_MUTEX", false, 7), "FWLOC_MUTEX");
   EXPECT_EQ(InstanceMutexName(std::string(254, 'm'), false, 1).size(), 254u);
