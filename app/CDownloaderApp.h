@@ -19,6 +19,8 @@
 #include "platform/Platform.h"
 #include "platform/ui/Ui.h"
 
+class XML_PARSER;
+
 class CDownloaderApp {
  public:
   // The process's command line: the arguments as the shell split them.
@@ -67,6 +69,19 @@ class CDownloaderApp {
   uint32_t GetInstalledPrinters(const std::string& driverName);
   void GetInstalledPrinter(std::string& scratch, const std::string& portName, uint32_t index);
   bool EnumeratePrinters(const std::string& printerName);
+
+  // ---- Printer documents (device/DeviceDocuments.cpp).
+  // Fetches the page and parses it into the document object.
+  bool ReadXMLFile(PrinterConnection connection, const std::string& pagePath, XML_PARSER* document);
+  // Sends the XML text to the page.
+  bool WriteXMLFile(PrinterConnection connection, const std::string& pagePath, std::string& text);
+
+  // ---- Rediscovery (discovery/Rediscovery.cpp).
+  // The current address of the device with this hardware address, or empty.
+  std::string GetIPAddress(const std::string& macAddress);
+  // Reads the page, falling back to the host name and then to rediscovery
+  // for a network printer: 0, 93 (rediscovered), 13, 14 or 20.
+  int TryToCommunicateWithDevice(PrinterConnection& connection, const std::string& pagePath, XML_PARSER* document);
 
   InstalledDeviceTable installedDevices;
   uint32_t installedDeviceCount = 0;
