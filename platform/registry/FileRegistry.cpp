@@ -20,24 +20,6 @@ std::string ErrorText(int code) { return std::generic_category().message(code); 
 
 bool IsPermissionError(int code) { return code == EACCES || code == EPERM || code == EROFS; }
 
-// Splits "SOFTWARE\Corvane\corvanep" into its key names. One trailing
-// backslash is allowed; empty names are not. "" is HKEY_LOCAL_MACHINE itself.
-bool SplitKeyPath(std::string_view path, RegDocument::KeyPath& key) {
-  key.clear();
-  if (path.ends_with('\\')) path.remove_suffix(1);
-  if (path.empty()) return true;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t slash = path.find('\\', start);
-    const std::string_view name =
-        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (name.empty()) return false;
-    key.emplace_back(name);
-    if (slash == std::string_view::npos) return true;
-    start = slash + 1;
-  }
-}
-
 std::string KeyText(std::string_view path) { return "HKEY_LOCAL_MACHINE\\" + std::string(path); }
 
 // Writes go to the file a symbolic link names, so that the link stays.
@@ -110,7 +92,9 @@ RegStatus FileRegistry::Load(const std::string& file, Store& store) {
 }
 
 RegStatus FileRegistry::LoadKey(std::string_view path, RegDocument::KeyPath& key, Store& store) {
-  if (!SplitKeyPath(path, key)) {
+  // One trailing backslash is allowed, as the classic registry allows it.
+  const std::string_view trimmed = path.ends_with('\\') ? path.substr(0, path.size() - 1) : path;
+  if (!RegDocument::SplitKeyPath(trimmed, key)) {
     return Done(RegStatus::Failed, "invalid registry key path \"" + std::string(path) + "\"");
   }
   if (const RegStatus status = Load(path_, store); status != RegStatus::Ok) return status;

@@ -94,6 +94,21 @@ bool RegDocument::Parse(std::string_view text, RegDocument& document, RegFileErr
   return true;
 }
 
+bool RegDocument::SplitKeyPath(std::string_view path, KeyPath& key) {
+  key.clear();
+  if (path.empty()) return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('\\', start);
+    const std::string_view name =
+        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (name.empty()) return false;
+    key.emplace_back(name);
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 bool RegDocument::ParseSection(std::size_t index, std::string_view text, RegFileError& error) {
   text = TrimRight(text);
   if (!text.ends_with(']')) {
@@ -108,24 +123,17 @@ bool RegDocument::ParseSection(std::size_t index, std::string_view text, RegFile
   Section section;
   section.headerLine = index;
   section.contentEnd = index + 1;
-  std::size_t start = 0;
-  std::size_t slash = inner.find('\\');
+  const std::size_t slash = inner.find('\\');
   const std::string_view hive = inner.substr(0, slash);
   section.localMachine = EqualsIgnoringAsciiCase(hive, kLocalMachine);
   if (!section.localMachine && !StartsWithIgnoringAsciiCase(hive, "HKEY_")) {
     error = {index + 1, "unknown hive \"" + std::string(hive) + "\""};
     return false;
   }
-  while (slash != std::string_view::npos) {
-    start = slash + 1;
-    slash = inner.find('\\', start);
-    const std::string_view name =
-        inner.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (name.empty()) {
-      error = {index + 1, "empty key name in \"" + std::string(inner) + "\""};
-      return false;
-    }
-    section.key.emplace_back(name);
+  if (slash != std::string_view::npos &&
+      (slash + 1 == inner.size() || !SplitKeyPath(inner.substr(slash + 1), section.key))) {
+    error = {index + 1, "empty key name in \"" + std::string(inner) + "\""};
+    return false;
   }
   sections_.push_back(std::move(section));
   return true;

@@ -29,6 +29,10 @@ class RegDocument {
   // A document without any line: the store of a file that does not exist yet.
   RegDocument() = default;
 
+  // Splits "SOFTWARE\Corvane\corvanep" into its key names; "" is the root.
+  // False when a name is empty.
+  static bool SplitKeyPath(std::string_view path, KeyPath& key);
+
   // Parses UTF-8 text. False with the faulty line when it is not a store.
   static bool Parse(std::string_view text, RegDocument& document, RegFileError& error);
 
