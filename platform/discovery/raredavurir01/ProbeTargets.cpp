@@ -17,7 +17,9 @@ std::uint32_t Mask(int prefixLength) {
 
 std::vector<std::uint32_t> ProbeTargets(const std::vector<LocalNetwork>& networks) {
   std::vector<std::uint32_t> targets;
+  // The host's own addresses are never probed.
   std::unordered_set<std::uint32_t> seen;
+  for (const LocalNetwork& network : networks) seen.insert(network.address);
   for (const LocalNetwork& network : networks) {
     const int prefixLength = std::clamp(network.prefixLength, 0, 32);
     const std::uint32_t networkMask = Mask(prefixLength);
@@ -30,7 +32,6 @@ std::vector<std::uint32_t> ProbeTargets(const std::vector<LocalNetwork>& network
     const std::uint32_t last = first | ~rangeMask;
     for (std::uint64_t candidate = first; candidate <= last; ++candidate) {
       const auto host = static_cast<std::uint32_t>(candidate);
-      if (host == network.address) continue;
       if (hasNetworkAndBroadcast && (host == networkAddress || host == broadcastAddress)) continue;
       if (targets.size() == kMaxProbeTargets) return targets;
       if (seen.insert(host).second) targets.push_back(host);

@@ -18,12 +18,12 @@ struct LocalNetwork {
 // /22 network.
 inline constexpr std::size_t kMaxProbeTargets = 1022;
 
-// The other host addresses of the networks, without duplicates, in the
-// order of the networks, at most kMaxProbeTargets of them. Networks larger
-// than a /22 contribute only the /24 around the host's own address: probing
-// all of them would take long and flood the neighbour table. The network
-// and broadcast addresses are left out (a /31 has neither, a /32 no other
-// host).
+// The host addresses of the networks, except this host's own, without
+// duplicates, in the order of the networks, at most kMaxProbeTargets of
+// them. Networks larger than a /22 contribute only the /24 around the
+// host's own address: probing all of them would take long and flood the
+// neighbour table. The network and broadcast addresses are left out (a /31
+// has neither, a /32 no other host).
 std::vector<std::uint32_t> ProbeTargets(const std::vector<LocalNetwork>& networks);
 
 }  // namespace sdi

@@ -52,8 +52,10 @@ TEST(ProbeTargets, PointToPointPrefixes) {
 
 TEST(ProbeTargets, SharedNetworksAreProbedOnceAndTheTotalIsBounded) {
   const auto shared = ProbeTargets({{Address(192, 168, 1, 10), 24}, {Address(192, 168, 1, 11), 24}});
-  EXPECT_EQ(shared.size(), 254u);
+  EXPECT_EQ(shared.size(), 252u);
   EXPECT_EQ(std::count(shared.begin(), shared.end(), Address(192, 168, 1, 12)), 1);
+  EXPECT_THAT(shared, Not(Contains(Address(192, 168, 1, 10))));
+  EXPECT_THAT(shared, Not(Contains(Address(192, 168, 1, 11))));
 
   const auto bounded = ProbeTargets({{Address(10, 0, 5, 9), 22}, {Address(192, 168, 1, 10), 24}});
   EXPECT_EQ(bounded.size(), kMaxProbeTargets);
