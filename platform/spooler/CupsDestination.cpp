@@ -7,8 +7,8 @@ namespace platform::cups {
 namespace {
 
 constexpr int kReconnectTimeoutMs = 30000;
-// Data goes to the scheduler in pieces of this size: one piece per write keeps
-// the client's memory small and is faster than one write of everything.
+// Data goes to the scheduler in pieces of this size: for 100 MB that is faster,
+// and needs a small fraction of libcups' memory, compared with one write.
 constexpr std::size_t kWritePiece = 64 * 1024;
 
 }  // namespace
@@ -49,8 +49,12 @@ CupsDestination::CupsDestination(HttpConnection http, DestList dest, DestInfo in
     : http_(std::move(http)), dest_(std::move(dest)), info_(std::move(info)) {}
 
 CupsDestination::~CupsDestination() {
-  Failure ignored;
-  CancelJob(ignored);
+  try {
+    Failure ignored;
+    CancelJob(ignored);
+  } catch (...) {
+    // Only the text of a failure can throw; the job is dropped either way.
+  }
 }
 
 bool CupsDestination::StartJob(const std::string& title, Failure& failure) {
@@ -61,8 +65,12 @@ bool CupsDestination::StartJob(const std::string& title, Failure& failure) {
   int jobId = 0;
   const ipp_status_t created =
       cupsCreateDestJob(http_.get(), dest_.begin(), info_.get(), &jobId, title.c_str(), 0, nullptr);
-  if (!Succeeded(created) || jobId <= 0) {
+  if (!Succeeded(created)) {
     failure = LastFailure();
+    return false;
+  }
+  if (jobId <= 0) {
+    failure = Failure{IPP_STATUS_ERROR_INTERNAL, "The scheduler created the job without a job number"};
     return false;
   }
   jobId_ = jobId;

@@ -18,40 +18,44 @@ struct DestInfoFreer {
 };
 using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFreer>;
 
-// An array of destinations with its count, as libcups hands them out.
-class DestList {
+// An array that libcups hands out with its count and frees with both.
+template <typename T, void (*Free)(int, T*)>
+class CountedArray {
  public:
-  DestList() = default;
-  DestList(int count, cups_dest_t* dests) : count_(dests ? count : 0), dests_(dests) {}
-  DestList(const DestList&) = delete;
-  DestList& operator=(const DestList&) = delete;
-  DestList(DestList&& other) noexcept : count_(other.count_), dests_(other.dests_) {
+  CountedArray() = default;
+  CountedArray(int count, T* items) : count_(items && count > 0 ? count : 0), items_(items) {}
+  CountedArray(const CountedArray&) = delete;
+  CountedArray& operator=(const CountedArray&) = delete;
+  CountedArray(CountedArray&& other) noexcept : count_(other.count_), items_(other.items_) {
     other.count_ = 0;
-    other.dests_ = nullptr;
+    other.items_ = nullptr;
   }
-  DestList& operator=(DestList&& other) noexcept {
+  CountedArray& operator=(CountedArray&& other) noexcept {
     if (this != &other) {
-      Free();
+      Release();
       count_ = other.count_;
-      dests_ = other.dests_;
+      items_ = other.items_;
       other.count_ = 0;
-      other.dests_ = nullptr;
+      other.items_ = nullptr;
     }
     return *this;
   }
-  ~DestList() { Free(); }
+  ~CountedArray() { Release(); }
 
   int size() const { return count_; }
-  cups_dest_t* begin() const { return dests_; }
-  cups_dest_t* end() const { return dests_ + count_; }
+  T* begin() const { return items_; }
+  T* end() const { return items_ + count_; }
 
  private:
-  void Free() {
-    if (dests_) cupsFreeDests(count_, dests_);
+  void Release() {
+    if (items_) Free(count_, items_);
   }
   int count_ = 0;
-  cups_dest_t* dests_ = nullptr;
+  T* items_ = nullptr;
 };
+
+using DestList = CountedArray<cups_dest_t, cupsFreeDests>;
+using JobList = CountedArray<cups_job_t, cupsFreeJobs>;
 
 // The status and message of a failed libcups call, or of a failure found by
 // the layer itself, in the same terms.

@@ -23,22 +23,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // them through, whatever TMPDIR says.
 constexpr const char* kFolderPattern = "/tmp/private-cups.XXXXXX";
 
-class JobList {
- public:
-  JobList(int count, cups_job_t* jobs) : count_(jobs ? count : 0), jobs_(jobs) {}
-  JobList(const JobList&) = delete;
-  JobList& operator=(const JobList&) = delete;
-  ~JobList() {
-    if (jobs_) cupsFreeJobs(count_, jobs_);
-  }
-  const cups_job_t* begin() const { return jobs_; }
-  const cups_job_t* end() const { return jobs_ + count_; }
-
- private:
-  int count_;
-  cups_job_t* jobs_;
-};
-
 const char* StateName(CupsJobState state) {
   switch (state) {
     case CupsJobState::Pending: return "pending";
@@ -124,7 +108,7 @@ std::optional<std::vector<CupsJob>> PrivateCups::Jobs(const std::string& queue) 
   cups_job_t* raw = nullptr;
   const int count = cupsGetJobs2(http.get(), &raw, queue.empty() ? nullptr : queue.c_str(), /*myjobs=*/0,
                                  CUPS_WHICHJOBS_ALL);
-  const JobList jobs(count, raw);
+  const platform::cups::JobList jobs(count, raw);
   const ipp_status_t status = cupsLastError();
   if (count < 0 || (count == 0 && !platform::cups::Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND)) {
     error_ = "cannot list the jobs: " + platform::cups::LastFailure().text;
