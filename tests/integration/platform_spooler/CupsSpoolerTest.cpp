@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,8 +49,8 @@ Bytes RandomBytes(std::size_t size) {
 auto JobIs(CupsJobState state) { return Field(&CupsJob::state, state); }
 
 // The steps of one raw job as the delivery code takes them, each checked.
-void SendJob(CupsSpooler& spooler, const std::string& queue, const std::vector<Bytes>& writes) {
-  const SpoolHandle printer = spooler.OpenPrinter(queue);
+void SendJob(CupsSpooler& spooler, const std::vector<Bytes>& writes) {
+  const SpoolHandle printer = spooler.OpenPrinter(kQueue);
   ASSERT_NE(printer, 0u) << spooler.LastErrorText();
   ASSERT_TRUE(spooler.StartDoc(printer, kDocument)) << spooler.LastErrorText();
   ASSERT_TRUE(spooler.StartPage(printer)) << spooler.LastErrorText();
@@ -94,7 +95,7 @@ class CupsSpoolerSizeTest : public CupsSpoolerTest, public ::testing::WithParamI
 
 TEST_P(CupsSpoolerSizeTest, DeliversTheDocumentByteForByte) {
   const Bytes data = RandomBytes(GetParam());
-  ASSERT_NO_FATAL_FAILURE(SendJob(spooler_, kQueue, {data}));
+  ASSERT_NO_FATAL_FAILURE(SendJob(spooler_, {data}));
 
   ASSERT_TRUE(listener_.WaitForConnections(1, Deadline()));
   const std::vector<Bytes> received = listener_.Received();
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CupsSpoolerSizeTest,
 
 TEST_F(CupsSpoolerTest, SeveralWritesArriveAsOneDocumentInOrder) {
   const std::vector<Bytes> writes{RandomBytes(10), RandomBytes(70000), RandomBytes(5)};
-  ASSERT_NO_FATAL_FAILURE(SendJob(spooler_, kQueue, writes));
+  ASSERT_NO_FATAL_FAILURE(SendJob(spooler_, writes));
 
   Bytes expected;
   for (const Bytes& data : writes) expected.insert(expected.end(), data.begin(), data.end());

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for a printer's raw port in tests: a TCP listener on a loopback
-// address that takes connections one after the other on its own thread and
-// keeps each connection's bytes once the peer has closed it.
+// address that serves its connections on its own thread and keeps each
+// connection's bytes once the peer has closed it.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
