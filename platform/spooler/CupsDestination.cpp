@@ -1,0 +1,160 @@
+#include "platform/spooler/CupsDestination.h"
+
+#include <algorithm>
+
+namespace platform::cups {
+
+namespace {
+
+constexpr int kReconnectTimeoutMs = 30000;
+// Data goes to the scheduler in pieces of this size: for 100 MB that is faster,
+// and needs a small fraction of libcups' memory, compared with one write.
+constexpr std::size_t kWritePiece = 64 * 1024;
+
+}  // namespace
+
+std::unique_ptr<CupsDestination> CupsDestination::Open(const std::string& name, Failure& failure) {
+  HttpConnection http = ConnectToScheduler(cupsServer(), failure);
+  if (!http) return nullptr;
+
+  DestList all;
+  if (!FetchDestinations(http.get(), all, failure)) return nullptr;
+  const auto found = std::find_if(all.begin(), all.end(), [&](const cups_dest_t& dest) {
+    return IsPrinter(dest) && name == dest.name;
+  });
+  if (found == all.end()) {
+    failure = Failure{IPP_STATUS_ERROR_NOT_FOUND, "The scheduler has no printer named \"" + name + "\""};
+    return nullptr;
+  }
+
+  cups_dest_t* copy = nullptr;
+  const int copies = cupsCopyDest(found, 0, &copy);
+  DestList dest(copies, copy);
+  if (dest.size() != 1) {
+    failure = Failure{IPP_STATUS_ERROR_INTERNAL, "Out of memory for the printer \"" + name + "\""};
+    return nullptr;
+  }
+  DestInfo info(cupsCopyDestInfo(http.get(), dest.begin()));
+  if (!info) {
+    failure = LastFailure();
+    if (Succeeded(static_cast<ipp_status_t>(failure.code))) {
+      failure = Failure{IPP_STATUS_ERROR_INTERNAL, "The printer \"" + name + "\" cannot be described"};
+    }
+    return nullptr;
+  }
+  return std::unique_ptr<CupsDestination>(new CupsDestination(std::move(http), std::move(dest), std::move(info)));
+}
+
+CupsDestination::CupsDestination(HttpConnection http, DestList dest, DestInfo info)
+    : http_(std::move(http)), dest_(std::move(dest)), info_(std::move(info)) {}
+
+CupsDestination::~CupsDestination() {
+  try {
+    Failure ignored;
+    CancelJob(ignored);
+  } catch (...) {
+    // Only the text of a failure can throw; the job is dropped either way.
+  }
+}
+
+bool CupsDestination::StartJob(const std::string& title, Failure& failure) {
+  if (HasJob()) {
+    failure = Failure{IPP_STATUS_ERROR_NOT_POSSIBLE, "A job is already open on this printer"};
+    return false;
+  }
+  int jobId = 0;
+  const ipp_status_t created =
+      cupsCreateDestJob(http_.get(), dest_.begin(), info_.get(), &jobId, title.c_str(), 0, nullptr);
+  if (!Succeeded(created)) {
+    failure = LastFailure();
+    return false;
+  }
+  if (jobId <= 0) {
+    failure = Failure{IPP_STATUS_ERROR_INTERNAL, "The scheduler created the job without a job number"};
+    return false;
+  }
+  jobId_ = jobId;
+  bytesWritten_ = 0;
+  writeFailed_ = false;
+
+  const http_status_t started = cupsStartDestDocument(http_.get(), dest_.begin(), info_.get(), jobId_, title.c_str(),
+                                                      CUPS_FORMAT_RAW, 0, nullptr, /*last_document=*/1);
+  if (started != HTTP_STATUS_CONTINUE) {
+    failure = LastFailure();
+    CancelAfterFailure(failure);
+    return false;
+  }
+  return true;
+}
+
+bool CupsDestination::Write(const uint8_t* data, std::size_t length, std::size_t& written, Failure& failure) {
+  written = 0;
+  if (!RequireJob(failure)) return false;
+  if (writeFailed_) {
+    failure = Failure{IPP_STATUS_ERROR_NOT_POSSIBLE, "An earlier write to this job failed"};
+    return false;
+  }
+  if (data == nullptr && length != 0) {
+    failure = Failure{IPP_STATUS_ERROR_BAD_REQUEST, "No data to write"};
+    return false;
+  }
+  while (written < length) {
+    const std::size_t piece = std::min(kWritePiece, length - written);
+    if (cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(data + written), piece) !=
+        HTTP_STATUS_CONTINUE) {
+      failure = LastFailure();
+      writeFailed_ = true;
+      return false;
+    }
+    written += piece;
+    bytesWritten_ += piece;
+  }
+  return true;
+}
+
+bool CupsDestination::FinishJob(Failure& failure) {
+  if (!RequireJob(failure)) return false;
+  if (writeFailed_) {
+    failure = Failure{IPP_STATUS_ERROR_NOT_POSSIBLE, "The job's data could not be sent in full; the job is cancelled"};
+  } else if (bytesWritten_ == 0) {
+    failure = Failure{IPP_STATUS_ERROR_BAD_REQUEST, "The job has no data; the job is cancelled"};
+  } else if (!Succeeded(cupsFinishDestDocument(http_.get(), dest_.begin(), info_.get()))) {
+    failure = LastFailure();
+  } else {
+    jobId_ = 0;
+    return true;
+  }
+  CancelAfterFailure(failure);
+  return false;
+}
+
+void CupsDestination::CancelAfterFailure(Failure& failure) {
+  // A job that is given up must never stay held in the queue.
+  Failure cancelFailure;
+  if (!CancelJob(cancelFailure)) failure.text += "; the job could not be cancelled: " + cancelFailure.text;
+}
+
+bool CupsDestination::RequireJob(Failure& failure) const {
+  if (HasJob()) return true;
+  failure = Failure{IPP_STATUS_ERROR_NOT_POSSIBLE, "No job is open on this printer"};
+  return false;
+}
+
+bool CupsDestination::CancelJob(Failure& failure) {
+  if (!HasJob()) return true;
+  const int jobId = jobId_;
+  jobId_ = 0;
+  // The connection may be in the middle of the document: dropping it ends the
+  // request without handing the document over.
+  if (httpReconnect2(http_.get(), kReconnectTimeoutMs, nullptr) != 0) {
+    failure = Failure{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Cannot reconnect to the print scheduler"};
+    return false;
+  }
+  if (!Succeeded(cupsCancelDestJob(http_.get(), dest_.begin(), jobId))) {
+    failure = LastFailure();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::cups

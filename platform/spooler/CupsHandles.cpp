@@ -1,0 +1,39 @@
+#include "platform/spooler/CupsHandles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+
+namespace platform::cups {
+
+namespace {
+constexpr int kConnectTimeoutMs = 30000;
+}
+
+HttpConnection ConnectToScheduler(const std::string& server, Failure& failure) {
+  errno = 0;
+  HttpConnection http(httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                   /*blocking=*/1, kConnectTimeoutMs, nullptr));
+  if (!http) {
+    const int error = errno;
+    failure.code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    failure.text = "Cannot connect to the print scheduler at " + server;
+    if (error != 0) failure.text += std::string(": ") + std::strerror(error);
+  }
+  return http;
+}
+
+bool FetchDestinations(http_t* http, DestList& dests, Failure& failure) {
+  cups_dest_t* list = nullptr;
+  const int count = cupsGetDests2(http, &list);
+  dests = DestList(count, list);
+  // The scheduler answers "not found" when it has no printer at all.
+  const ipp_status_t status = cupsLastError();
+  if (count == 0 && !Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND) {
+    failure = LastFailure();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::cups

@@ -1,0 +1,89 @@
+#pragma once
+// Owning handles for the libcups objects the spooler layer and its test
+// support hold, and the few calls every user of them needs.
+#include <cups/cups.h>
+
+#include <memory>
+#include <string>
+
+namespace platform::cups {
+
+struct HttpCloser {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+using HttpConnection = std::unique_ptr<http_t, HttpCloser>;
+
+struct DestInfoFreer {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFreer>;
+
+// An array that libcups hands out with its count and frees with both.
+template <typename T, void (*Free)(int, T*)>
+class CountedArray {
+ public:
+  CountedArray() = default;
+  CountedArray(int count, T* items) : count_(items && count > 0 ? count : 0), items_(items) {}
+  CountedArray(const CountedArray&) = delete;
+  CountedArray& operator=(const CountedArray&) = delete;
+  CountedArray(CountedArray&& other) noexcept : count_(other.count_), items_(other.items_) {
+    other.count_ = 0;
+    other.items_ = nullptr;
+  }
+  CountedArray& operator=(CountedArray&& other) noexcept {
+    if (this != &other) {
+      Release();
+      count_ = other.count_;
+      items_ = other.items_;
+      other.count_ = 0;
+      other.items_ = nullptr;
+    }
+    return *this;
+  }
+  ~CountedArray() { Release(); }
+
+  int size() const { return count_; }
+  T* begin() const { return items_; }
+  T* end() const { return items_ + count_; }
+
+ private:
+  void Release() {
+    if (items_) Free(count_, items_);
+  }
+  int count_ = 0;
+  T* items_ = nullptr;
+};
+
+using DestList = CountedArray<cups_dest_t, cupsFreeDests>;
+using JobList = CountedArray<cups_job_t, cupsFreeJobs>;
+
+// The status and message of a failed libcups call, or of a failure found by
+// the layer itself, in the same terms.
+struct Failure {
+  int code = IPP_STATUS_OK;
+  std::string text;
+};
+
+// What libcups recorded for the calling thread's last request.
+inline Failure LastFailure() {
+  const char* text = cupsLastErrorString();
+  return Failure{static_cast<int>(cupsLastError()), text ? text : ""};
+}
+
+// True for the IPP statuses that mean success.
+inline bool Succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+
+// A printer of the scheduler rather than an instance of one (a saved set of
+// options under the printer's name).
+inline bool IsPrinter(const cups_dest_t& dest) { return dest.instance == nullptr; }
+
+// Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
+// 30-second limit for the connection itself. Null on failure, with `failure`
+// filled in.
+HttpConnection ConnectToScheduler(const std::string& server, Failure& failure);
+
+// The destinations the scheduler behind `http` knows. False when it cannot be
+// asked; a scheduler without printers gives an empty list.
+bool FetchDestinations(http_t* http, DestList& dests, Failure& failure);
+
+}  // namespace platform::cups
