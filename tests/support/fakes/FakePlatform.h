@@ -2,25 +2,64 @@
 // A platform made of test doubles, for unit tests of the program's logic:
 // fake system services, the virtual message loop and the scripted UI. Tests
 // add the doubles of other services as they need them.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/discovery/ScriptedDiscoveryLibrary.h"
+#include "platform/mutex/FakeNamedMutexes.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/spooler/RecordingSpooler.h"
 #include "platform/loop/VirtualMessageLoop.h"
 #include "platform/system/FakeSystemServices.h"
 #include "platform/text/TextConversion.h"
 #include "platform/ui/ScriptedUi.h"
 
+#include <gtest/gtest.h>
+
 struct FakePlatform {
   platform::FakeSystemServices system;
   platform::VirtualMessageLoop loop;
   platform::ScriptedUi ui;
+  platform::FakeNamedMutexes mutexes;
+  platform::RecordingSpooler spooler;
+  platform::ScriptedDiscoveryLibrary discovery;
+  // A registry store of its own in the test's temporary folder.
+  std::string registryPath = UniqueRegistryPath();
+  platform::FileRegistry registry{registryPath};
   platform::Platform services;
 
   FakePlatform() {
     services.system = &system;
     services.loop = &loop;
     services.ui = &ui;
+    services.mutexes = &mutexes;
+    services.spooler = &spooler;
+    services.discovery = &discovery;
+    services.registry = &registry;
+  }
+  ~FakePlatform() {
+    std::filesystem::remove(registryPath);
+    std::filesystem::remove(registryPath + ".lock");
+  }
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  // Replaces the registry store with the text (".reg" lines after the header).
+  void WriteRegistry(const std::string& lines) const {
+    std::ofstream(registryPath, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n\r\n" << lines;
+  }
+
+  static std::string UniqueRegistryPath() {
+    static std::atomic<int> counter{0};
+    return (std::filesystem::path(::testing::TempDir()) /
+            ("fake-registry-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".reg"))
+        .string();
   }
 
   // The log file's text as UTF-8 (it is written as UTF-16LE).
