@@ -3,13 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "platform/http/CurlHttpClient.h"
+#include "tests/integration/platform_http/ScopedEnvironment.h"
+#include "tests/integration/platform_http/TcpTestPeer.h"
 
 namespace {
 
@@ -261,29 +262,15 @@ TEST_F(CurlHttpClientTest, StalledBodyFailsInTheReceiveStep) {
   EXPECT_EQ(response.body, "<partial>");
 }
 
-// Sets environment variables for the life of one test.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> values) : values_(std::move(values)) {
-    for (const auto& [name, value] : values_) setenv(name.c_str(), value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    for (const auto& entry : values_) unsetenv(entry.first.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::string>> values_;
-};
-
 TEST_F(CurlHttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
   server_.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("<direct/>", "text/xml");
   });
   server_.Start("127.0.0.2");
-  const ScopedEnvironment proxies({{"http_proxy", "http://127.0.0.3:9"},
-                                   {"HTTP_PROXY", "http://127.0.0.3:9"},
-                                   {"all_proxy", "http://127.0.0.3:9"},
-                                   {"ALL_PROXY", "http://127.0.0.3:9"}});
+  const testpeer::ScopedEnvironment proxies({{"http_proxy", "http://127.0.0.3:9"},
+                                             {"HTTP_PROXY", "http://127.0.0.3:9"},
+                                             {"all_proxy", "http://127.0.0.3:9"},
+                                             {"ALL_PROXY", "http://127.0.0.3:9"}});
 
   const HttpResponse response = Connect()->Send(Get("/page"));
 
@@ -292,25 +279,16 @@ TEST_F(CurlHttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
 }
 
 TEST(CurlHttpClientNoServerTest, NothingListeningFailsInTheSendStep) {
-  // A bound socket that does not listen: connections to it are refused.
-  const int placeholder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(placeholder, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(0x7f000002);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(placeholder, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(getsockname(placeholder, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
+  const testpeer::RefusingPort refusing("127.0.0.2");
   platform::CurlHttpClient client;
   int errorCode = -1;
-  auto connection = client.Connect(kAgent, "127.0.0.2", ntohs(address.sin_port), errorCode);
+  auto connection = client.Connect(kAgent, "127.0.0.2", refusing.Port(), errorCode);
   ASSERT_NE(connection, nullptr);
   HttpRequest request;
   request.verb = "GET";
   request.path = "/DevMgmt/ProductConfigDyn.xml";
+
   const HttpResponse response = connection->Send(request);
-  close(placeholder);
 
   EXPECT_EQ(response.failure, Failure::Send);
   EXPECT_EQ(response.errorCode, CURLE_COULDNT_CONNECT);

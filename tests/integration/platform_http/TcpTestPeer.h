@@ -1,7 +1,7 @@
 #pragma once
 // A TCP peer for tests that need the exact bytes on the wire: it listens on a
-// loopback address (ephemeral port) and runs a handler on the first connection
-// it accepts, in a thread of its own.
+// loopback address (ephemeral port) and runs a handler on each connection it
+// accepts, one after the other, in a thread of its own.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,42 +17,71 @@
 
 namespace testpeer {
 
+// A TCP socket bound to an ephemeral port of a loopback address (IPv4, or
+// IPv6 when the address holds a colon); the port is returned through `port`.
+inline int BindLoopbackSocket(const std::string& address, unsigned& port) {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  if (address.find(':') != std::string::npos) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    v6->sin6_family = AF_INET6;
+    inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr);
+    length = sizeof(sockaddr_in6);
+  } else {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    v4->sin_family = AF_INET;
+    inet_pton(AF_INET, address.c_str(), &v4->sin_addr);
+    length = sizeof(sockaddr_in);
+  }
+  const int fd = socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+    const std::string reason = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    throw std::runtime_error("cannot bind a test socket on " + address + ": " + reason);
+  }
+  port = ntohs(storage.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                                             : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+  return fd;
+}
+
+// A port where nothing listens: the bound socket keeps it from being taken,
+// and connections to it are refused.
+class RefusingPort {
+ public:
+  explicit RefusingPort(const std::string& address) : fd_(BindLoopbackSocket(address, port_)) {}
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  unsigned Port() const { return port_; }
+
+ private:
+  unsigned port_ = 0;
+  int fd_;
+};
+
 class TcpTestPeer {
  public:
   using Handler = std::function<void(int connection)>;
 
-  TcpTestPeer(const std::string& address, Handler handler) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (address.find(':') != std::string::npos) {
-      auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
-      v6->sin6_family = AF_INET6;
-      inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr);
-      length = sizeof(sockaddr_in6);
-    } else {
-      auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
-      v4->sin_family = AF_INET;
-      inet_pton(AF_INET, address.c_str(), &v4->sin_addr);
-      length = sizeof(sockaddr_in);
+  TcpTestPeer(const std::string& address, Handler handler) : listener_(BindLoopbackSocket(address, port_)) {
+    if (listen(listener_, 4) != 0) {
+      close(listener_);
+      throw std::runtime_error("test peer cannot listen on " + address);
     }
-    listener_ = socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
-        listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
-      if (listener_ >= 0) close(listener_);
-      throw std::runtime_error("test peer cannot listen on " + address + ": " + std::strerror(errno));
-    }
-    port_ = ntohs(storage.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                                                : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     thread_ = std::thread([this, handler = std::move(handler)] {
-      const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) return;  // shut down before anyone connected
-      handler(connection);
-      close(connection);
+      for (;;) {
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;  // shut down
+        handler(connection);
+        close(connection);
+      }
     });
   }
 
   ~TcpTestPeer() {
-    shutdown(listener_, SHUT_RDWR);  // wakes a pending accept
+    shutdown(listener_, SHUT_RDWR);  // wakes a pending accept and ends the loop
     thread_.join();
     close(listener_);
   }
@@ -63,8 +92,8 @@ class TcpTestPeer {
   unsigned Port() const { return port_; }
 
  private:
-  int listener_ = -1;
   unsigned port_ = 0;
+  int listener_;
   std::thread thread_;
 };
 
