@@ -5,6 +5,7 @@
 // are then checked to stay on the same server.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/http/CurlHandles.h"
 

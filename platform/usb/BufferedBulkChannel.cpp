@@ -26,11 +26,11 @@ bool BufferedBulkChannel::Open(UniqueFd fd) {
 
 // Sockets are written with MSG_NOSIGNAL: a simulator that went away must
 // fail the write, not end the program with SIGPIPE.
-long BufferedBulkChannel::WriteSome(const unsigned char* data, std::size_t size) {
+ssize_t BufferedBulkChannel::WriteSome(const unsigned char* data, std::size_t size) {
   return isSocket_ ? send(fd_.Get(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT) : write(fd_.Get(), data, size);
 }
 
-long BufferedBulkChannel::ReadSome(unsigned char* buffer, std::size_t size) {
+ssize_t BufferedBulkChannel::ReadSome(unsigned char* buffer, std::size_t size) {
   return isSocket_ ? recv(fd_.Get(), buffer, size, MSG_DONTWAIT) : read(fd_.Get(), buffer, size);
 }
 
@@ -40,7 +40,7 @@ bool BufferedBulkChannel::Write(const unsigned char* data, std::uint32_t& count)
   if (!IsOpen() || (data == nullptr && wanted != 0)) return false;
   const Deadline deadline = std::chrono::steady_clock::now() + writeTimeout_;
   while (count < wanted) {
-    const long written = WriteSome(data + count, wanted - count);
+    const ssize_t written = WriteSome(data + count, wanted - count);
     if (written > 0) {
       count += static_cast<std::uint32_t>(written);
       continue;
@@ -57,7 +57,7 @@ std::uint32_t BufferedBulkChannel::BytesAvailable() {
   if (!IsOpen()) return 0;
   if (begin_ == end_) {
     begin_ = end_ = 0;
-    long received = 0;
+    ssize_t received = 0;
     do {
       received = ReadSome(buffer_.data(), buffer_.size());
     } while (received < 0 && errno == EINTR);

@@ -4,6 +4,8 @@
 // through a buffer of one bulk packet (2048 bytes), filled by one
 // non-blocking read when it is empty, so that the reader learns how much is
 // there without waiting and sees the answer in packets as a printer sends it.
+#include <sys/types.h>
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -43,8 +45,8 @@ class BufferedBulkChannel {
   void Close();
 
  private:
-  long WriteSome(const unsigned char* data, std::size_t size);
-  long ReadSome(unsigned char* buffer, std::size_t size);
+  ssize_t WriteSome(const unsigned char* data, std::size_t size);
+  ssize_t ReadSome(unsigned char* buffer, std::size_t size);
 
   std::chrono::milliseconds writeTimeout_;
   UniqueFd fd_;
