@@ -1,0 +1,12 @@
+#pragma once
+// What tells the two builds of the channel library apart: how a port name
+// becomes the descriptor of an open bulk channel. Each build defines it.
+#include "platform/usb/UniqueFd.h"
+
+namespace platform::usb {
+
+// The descriptor of the channel to the printer on this port, exclusive to the
+// caller; an empty descriptor when the port is refused or cannot be opened.
+UniqueFd OpenBulkChannelDescriptor(const char* port);
+
+}  // namespace platform::usb

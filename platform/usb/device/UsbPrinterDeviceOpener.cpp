@@ -1,0 +1,25 @@
+// The channel library over the Linux USB printer class device: the port name
+// is the device file, opened for reading and writing without blocking and
+// locked for this process alone.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include "platform/usb/BulkChannelOpener.h"
+#include "platform/usb/device/UsbPrinterDevicePath.h"
+
+namespace platform::usb {
+
+UniqueFd OpenBulkChannelDescriptor(const char* port) {
+  if (port == nullptr || !IsUsbPrinterDevicePath(port)) return {};
+  UniqueFd fd(open(port, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (!fd) return {};
+  struct stat status {};
+  if (fstat(fd.Get(), &status) != 0 || !S_ISCHR(status.st_mode)) return {};
+  // Another program (or another open in this one) that holds the printer
+  // makes this open fail, as a busy printer does.
+  if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return {};
+  return fd;
+}
+
+}  // namespace platform::usb

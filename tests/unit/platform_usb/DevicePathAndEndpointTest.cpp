@@ -1,0 +1,64 @@
+// Port names of the two builds of the USB channel library: the device build
+// takes only a device file under /dev/usb; the simulator build takes
+// HOST:PORT from the environment or the port name.
+#include <gtest/gtest.h>
+
+#include "platform/usb/device/UsbPrinterDevicePath.h"
+#include "platform/usb/simulator/SimulatorEndpoint.h"
+
+namespace {
+
+using platform::usb::ChooseSimulatorEndpoint;
+using platform::usb::IsUsbPrinterDevicePath;
+using platform::usb::ParseSimulatorEndpoint;
+
+TEST(UsbPrinterDevicePathTest, OnlyPlainNamesUnderDevUsb) {
+  for (const char* accepted : {"/dev/usb/lp0", "/dev/usb/lp15", "/dev/usb/printer-1.2_a"}) {
+    EXPECT_TRUE(IsUsbPrinterDevicePath(accepted)) << accepted;
+  }
+  for (const char* refused : {"", "lp0", "USB001", "/dev/lp0", "/dev/usb/", "/dev/usb/.", "/dev/usb/..",
+                              "/dev/usb/../../etc/passwd", "/dev/usb/lp0/x", "/etc/passwd", "../etc/passwd",
+                              "/dev/usb//lp0", "/dev/usbx/lp0", "/dev/usb/lp 0", "127.0.0.1:9101"}) {
+    EXPECT_FALSE(IsUsbPrinterDevicePath(refused)) << refused;
+  }
+}
+
+struct EndpointCase {
+  const char* text;
+  bool valid;
+  const char* host;
+  const char* port;
+};
+
+EndpointCase Refused(const char* text) { return {text, false, "", ""}; }
+
+class SimulatorEndpointTest : public ::testing::TestWithParam<EndpointCase> {};
+
+TEST_P(SimulatorEndpointTest, Parses) {
+  const auto endpoint = ParseSimulatorEndpoint(GetParam().text);
+  ASSERT_EQ(endpoint.has_value(), GetParam().valid);
+  if (!endpoint) return;
+  EXPECT_EQ(endpoint->host, GetParam().host);
+  EXPECT_EQ(endpoint->port, GetParam().port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SimulatorEndpointTest,
+                         ::testing::Values(EndpointCase{"127.0.0.1:9101", true, "127.0.0.1", "9101"},
+                                           EndpointCase{"localhost:1", true, "localhost", "1"},
+                                           EndpointCase{"[::1]:9101", true, "::1", "9101"},
+                                           EndpointCase{"printer-sim.local:65535", true, "printer-sim.local", "65535"},
+                                           Refused("localhost:65536"), Refused("localhost:0"), Refused("localhost:"),
+                                           Refused(":9101"), Refused("localhost"), Refused("::1:9101"),
+                                           Refused("[::1]"), Refused("[::1]9101"), Refused("[]:9101"),
+                                           Refused("host:+80"), Refused("host:80x"), Refused("/dev/usb/lp0"),
+                                           Refused("USB001"), Refused("bad host:80"), Refused("")));
+
+TEST(SimulatorEndpointChoiceTest, EnvironmentComesBeforeThePortName) {
+  EXPECT_EQ(ChooseSimulatorEndpoint("[::1]:9101", "127.0.0.1:80")->port, "9101");
+  EXPECT_EQ(ChooseSimulatorEndpoint(nullptr, "127.0.0.1:80")->port, "80");
+  EXPECT_EQ(ChooseSimulatorEndpoint("", "127.0.0.1:80")->port, "80");
+  EXPECT_FALSE(ChooseSimulatorEndpoint(nullptr, "USB001"));
+  EXPECT_FALSE(ChooseSimulatorEndpoint("not an endpoint", "127.0.0.1:80"));
+}
+
+}  // namespace
