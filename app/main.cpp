@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "app/CDownloaderApp.h"
+#include "platform/discovery/LinkedDiscoveryLibrary.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
+#include "platform/mutex/AbstractSocketMutexes.h"
+#include "platform/registry/FileRegistry.h"
+#include "platform/spooler/CupsSpooler.h"
 #include "platform/system/LinuxSystemServices.h"
 #include "platform/ui/ConsoleUi.h"
 
@@ -17,11 +23,24 @@ int main(int argc, char** argv) {
   platform::LinuxSystemServices system;
   platform::SystemMessageLoop loop;
   platform::ConsoleUi ui;
+  platform::FileRegistry registry(platform::FileRegistry::DefaultPath());
+  // Held until the process ends: the kernel releases them however it ends.
+  platform::AbstractSocketMutexes mutexes;
+  platform::CupsSpooler spooler;
+  platform::CurlHttpClient http;
+  platform::DlopenLibraryLoader libraries;
+  platform::LinkedDiscoveryLibrary discovery;
 
   platform::Platform services;
   services.system = &system;
   services.loop = &loop;
   services.ui = &ui;
+  services.registry = &registry;
+  services.mutexes = &mutexes;
+  services.spooler = &spooler;
+  services.http = &http;
+  services.libraries = &libraries;
+  services.discovery = &discovery;
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));

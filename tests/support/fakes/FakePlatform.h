@@ -7,11 +7,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/discovery/ScriptedDiscoveryLibrary.h"
+#include "platform/http/ScriptedHttpClient.h"
+#include "platform/library/FakeLibraryLoader.h"
 #include "platform/mutex/FakeNamedMutexes.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/spooler/RecordingSpooler.h"
@@ -22,6 +25,12 @@
 
 #include <gtest/gtest.h>
 
+// The bytes of a file, empty when it cannot be read.
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct FakePlatform {
   platform::FakeSystemServices system;
   platform::VirtualMessageLoop loop;
@@ -29,6 +38,8 @@ struct FakePlatform {
   platform::FakeNamedMutexes mutexes;
   platform::RecordingSpooler spooler;
   platform::ScriptedDiscoveryLibrary discovery;
+  platform::ScriptedHttpClient http;
+  platform::FakeLibraryLoader libraries;
   // A registry store of its own in the test's temporary folder.
   std::string registryPath = UniqueRegistryPath();
   platform::FileRegistry registry{registryPath};
@@ -42,6 +53,8 @@ struct FakePlatform {
     services.spooler = &spooler;
     services.discovery = &discovery;
     services.registry = &registry;
+    services.http = &http;
+    services.libraries = &libraries;
   }
   ~FakePlatform() {
     std::filesystem::remove(registryPath);
