@@ -1,0 +1,217 @@
+// HTTP written by hand onto the USB bulk channel, against a scripted
+// channel library: the request bytes, the open retries on the virtual
+// clock, the poll-and-read loop and the trimming of the answer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "FakePlatform.h"
+#include "app/CDownloaderApp.h"
+#include "device/CDeviceInfo.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+// The channel the scripted library's entry points talk to.
+struct ScriptedChannel {
+  int failedOpens = 0;
+  bool writeFails = false;
+  std::deque<std::string> chunks;  // what each BytesAvailable reports, in order
+  std::vector<std::string> openedPorts;
+  std::vector<std::string> written;
+  int closes = 0;
+  int polls = 0;
+};
+ScriptedChannel* channel = nullptr;
+
+int OpenBulk(const char* port) {
+  channel->openedPorts.emplace_back(port);
+  if (channel->failedOpens > 0) {
+    --channel->failedOpens;
+    return 0x100;  // only the low byte counts: this is false
+  }
+  return 1;
+}
+int WriteBulk(const unsigned char* data, uint32_t* count) {
+  channel->written.emplace_back(reinterpret_cast<const char*>(data), *count);
+  return channel->writeFails ? 0 : 1;
+}
+uint32_t BytesAvailable() {
+  ++channel->polls;
+  return channel->chunks.empty() ? 0 : static_cast<uint32_t>(channel->chunks.front().size());
+}
+int ReadBulk(unsigned char* buffer, uint32_t* count) {
+  const std::string chunk = channel->chunks.front();
+  channel->chunks.pop_front();
+  *count = std::min<uint32_t>(*count, static_cast<uint32_t>(chunk.size()));
+  std::copy_n(chunk.data(), *count, buffer);
+  return 1;
+}
+int CloseBulk() {
+  ++channel->closes;
+  return 1;
+}
+
+class UsbChannelTest : public ::testing::Test {
+ protected:
+  UsbChannelTest() {
+    channel = &script;
+    using platform::FakeLibraryLoader;
+    fake.libraries.Provide("libcorvanepccompio.so", {{"OpenBulk", FakeLibraryLoader::FunctionSymbol(OpenBulk)},
+                                                     {"WriteBulk", FakeLibraryLoader::FunctionSymbol(WriteBulk)},
+                                                     {"BytesAvailable", FakeLibraryLoader::FunctionSymbol(BytesAvailable)},
+                                                     {"ReadBulk", FakeLibraryLoader::FunctionSymbol(ReadBulk)},
+                                                     {"CloseBulk", FakeLibraryLoader::FunctionSymbol(CloseBulk)}});
+    app.InitInstance();
+  }
+  ~UsbChannelTest() override { channel = nullptr; }
+
+  bool Get(std::string& document) {
+    CDeviceInfo device(app);
+    return device.Get_Device_Info(IO_USB, "USB001", "/DevMgmt/ProductStatusDyn.xml", document);
+  }
+
+  ScriptedChannel script;
+  FakePlatform fake;
+  CDownloaderApp app{fake.services, {"downloader"}};
+};
+
+TEST_F(UsbChannelTest, GetRequestBytesAndATrimmedAnswer) {
+  script.chunks = {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n<a>x</a>\r\n"};
+  std::string document;
+  ASSERT_TRUE(Get(document));
+  EXPECT_EQ(document, "<a>x</a>");
+  EXPECT_THAT(script.openedPorts, ElementsAre("USB001"));
+  EXPECT_THAT(script.written,
+              ElementsAre("GET /DevMgmt/ProductStatusDyn.xml HTTP/1.1\r\nCONTENT-LENGTH:0\r\nUSER-AGENT:corvane "
+                          "Proxy/3.0\r\nHost: localhost\r\n\r\n"));
+  EXPECT_EQ(script.closes, 1);
+  EXPECT_THAT(fake.loop.Sleeps(), ElementsAre(50u));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb OpenBulk worked on try (1)"));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Closed Bulk."));
+}
+
+TEST_F(UsbChannelTest, FullPacketsAskForMore) {
+  // 1024 bytes as two chunks of 512: a third poll finds nothing and ends it.
+  const std::string header = "HTTP/1.1 200 OK\r\n\r\n";
+  const std::string body = "<a>" + std::string(1024 - header.size() - 9, 'b') + "</a>\r\n";
+  const std::string answer = header + body;
+  ASSERT_EQ(answer.size(), 1024u);
+  script.chunks = {answer.substr(0, 512), answer.substr(512)};
+  std::string document;
+  ASSERT_TRUE(Get(document));
+  EXPECT_EQ(script.polls, 3);
+  EXPECT_EQ(document, body.substr(0, body.size() - 2));
+}
+
+TEST_F(UsbChannelTest, ShortChunkEndsTheAnswer) {
+  script.chunks = {"HTTP/1.1 200 OK\r\n\r\n<a/>", "<never/>"};
+  std::string document;
+  ASSERT_TRUE(Get(document));
+  EXPECT_EQ(script.polls, 1);
+  EXPECT_EQ(document, "<a/>");
+}
+
+TEST_F(UsbChannelTest, AnOversizedChunkEndsTheReadingWithWhatCameBefore) {
+  script.chunks = {"HTTP/1.1 200 OK\r\n\r\n<a>" + std::string(512 - 22, 'x'), std::string(2049, 'y')};
+  ASSERT_EQ(script.chunks.front().size(), 512u);
+  std::string document;
+  ASSERT_TRUE(Get(document));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb dwBytesThisTime > MAX_P_TO_H_PACKETSIZE. Error."));
+  EXPECT_EQ(document.find('y'), std::string::npos);
+}
+
+TEST_F(UsbChannelTest, AnAnswerWithoutABlankLineFails) {
+  script.chunks = {"HTTP/1.1 200 OK\r\n<a/>"};
+  std::string document;
+  EXPECT_FALSE(Get(document));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Didn't find any header info to remove"));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: USB Get_Device_Info Failed"));
+  EXPECT_EQ(script.closes, 1);
+  // Nothing at all within 50 ms is the same failure.
+  std::string silent;
+  EXPECT_FALSE(Get(silent));
+}
+
+TEST_F(UsbChannelTest, OpenRetriesTwoSecondsApart) {
+  script.failedOpens = 10;
+  script.chunks = {"HTTP/1.1 200 OK\r\n\r\n<a/>"};
+  std::string document;
+  ASSERT_TRUE(Get(document));
+  EXPECT_EQ(script.openedPorts.size(), 11u);
+  EXPECT_EQ(fake.loop.Elapsed(), 10u * 2000u + 50u);
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Couldn't OpenBulk, re-trying (9)"));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb OpenBulk worked on try (11)"));
+}
+
+TEST_F(UsbChannelTest, ElevenFailedOpensGiveUpWithoutClosing) {
+  script.failedOpens = 11;
+  std::string document;
+  EXPECT_FALSE(Get(document));
+  EXPECT_EQ(script.openedPorts.size(), 11u);
+  EXPECT_EQ(script.closes, 0);
+  EXPECT_TRUE(script.written.empty());
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb Couldn't OpenBulk for USB after (10) retries"));
+}
+
+TEST_F(UsbChannelTest, PutAnnouncesTheBodyLengthWithItsOwnHeaderName) {
+  script.chunks = {"HTTP/1.1 200 OK\r\n\r\n"};
+  std::string body = "<p>" + std::string(293, 'z') + "</p>";
+  ASSERT_EQ(body.size(), 300u);
+  PrinterConnection printer;
+  printer.ioType = IO_USB;
+  printer.port = "USB001";
+  printer.ipAddress = "10.0.0.5";  // a USB printer is addressed by its port
+  std::string text = body;
+  ASSERT_TRUE(app.WriteXMLFile(printer, "/DevMgmt/ProductConfigDyn.xml", text));
+  ASSERT_EQ(script.written.size(), 1u);
+  EXPECT_EQ(script.written[0], "PUT /DevMgmt/ProductConfigDyn.xml HTTP/1.1\r\nCONTENT_LENGTH:300\r\nUSER-AGENT:corvane "
+                               "Proxy/3.0\r\nHost: localhost\r\n\r\n" + body);
+  EXPECT_THAT(script.openedPorts, ElementsAre("USB001"));
+  EXPECT_TRUE(fake.http.Connects().empty());
+}
+
+TEST_F(UsbChannelTest, WriteFailureAndMissingEntryPoints) {
+  script.writeFails = true;
+  std::string document;
+  EXPECT_FALSE(Get(document));
+  EXPECT_EQ(script.closes, 1);
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb Couldn't write out request (WriteBulk for USB)"));
+
+  fake.libraries.Provide("libcorvanepccompio.so",
+                         {{"OpenBulk", platform::FakeLibraryLoader::FunctionSymbol(OpenBulk)}});
+  EXPECT_FALSE(Get(document));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Couldn't get RIDiviRidarod API function pointer, failing"));
+
+  fake.libraries.FailToLoad("libcorvanepccompio.so", "libcorvanepccompio.so: cannot open shared object file");
+  EXPECT_FALSE(Get(document));
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Initialize - Load library failed on libcorvanepccompio.so"));
+}
+
+TEST(HttpTrimmingTest, HeaderAndFooter) {
+  FakePlatform fake;
+  CDownloaderApp app(fake.services, {"downloader"});
+  app.InitInstance();
+  CDeviceInfo device(app);
+  struct Case {
+    std::string raw, afterHeader, afterFooter;
+  };
+  const Case cases[] = {
+      {"H\r\n\r\n<a/>\r\n0\r\n\r\n", "\r\n<a/>\r\n0\r\n\r\n", "\r\n<a/>"},
+      {"H\r\n\r\n<a/>", "\r\n<a/>", "\r\n<a/>"},
+      {"H\r\n\r\nno element\r\n\r\n", "\r\nno element\r\n\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.raw;
+    ASSERT_TRUE(device.RemoveHttpHeader(text));
+    EXPECT_EQ(text, c.afterHeader);
+    EXPECT_TRUE(device.RemoveHttpFooter(text));
+    EXPECT_EQ(text, c.afterFooter);
+  }
+}
+
+}  // namespace
