@@ -132,8 +132,8 @@ std::string_view FaultName(BundleFault fault) {
 }
 
 bool IsHeaderFault(BundleFault fault) {
-  return fault == BundleFault::kServiceModeLineMalformed || fault == BundleFault::kServiceModeMismatch ||
-         fault == BundleFault::kFlashSysLineWrong || fault == BundleFault::kExitLineWrong;
+  return fault == BundleFault::kServiceModeLineMalformed || fault == BundleFault::kFlashSysLineWrong ||
+         fault == BundleFault::kExitLineWrong;
 }
 
 bool BundleInspection::Has(BundleFault fault) const {

@@ -56,8 +56,8 @@ enum class BundleFault {
 // A short token for logs and tool output, e.g. "word-count" or "checksum".
 std::string_view FaultName(BundleFault fault);
 
-// True for the faults of the three header lines (the service-mode value
-// mismatch included).
+// True for the faults in the form of the three header lines. A well-formed
+// service-mode value that differs from the expected one is not one of them.
 bool IsHeaderFault(BundleFault fault);
 
 struct InspectionOptions {
@@ -91,8 +91,9 @@ struct BundleInspection {
   std::vector<BundleFault> faults;
 
   bool Has(BundleFault fault) const;
-  // A bundle whose three header lines (and service-mode value, when one
-  // was expected) are right; its words, data and checksum may still be wrong.
+  // A bundle whose three header lines are well formed; the service-mode
+  // value may still differ from the expected one, and the words, data and
+  // checksum may still be wrong.
   bool HeaderIsRight() const;
   // A bundle with no fault at all.
   bool IsValid() const;

@@ -25,7 +25,7 @@ struct DeviceResponse {
 
 inline constexpr std::size_t kSlowChunkBytes = 4;
 inline constexpr std::chrono::milliseconds kSlowChunkInterval(500);
-inline constexpr std::chrono::milliseconds kEndlessChunkInterval(100);
+inline constexpr std::chrono::milliseconds kEndlessChunkInterval(10);
 
 // The reason phrase of the status line.
 const char* ReasonPhrase(int status);

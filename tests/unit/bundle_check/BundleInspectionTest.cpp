@@ -48,6 +48,10 @@ struct SizeCase {
   std::size_t expectedPadding;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class BundleSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(BundleSizeTest, WellFormedBundleHasNoFault) {
@@ -91,6 +95,10 @@ struct FaultCase {
   std::vector<BundleFault> expected;
   bool headerRight;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 Bytes Sample() {
   return MakeBundle(BytesOf("LOC01"), BytesOf("FW0001"));
@@ -142,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BundleFaultTest,
     testing::Values(
         FaultCase{"service_mode_other_value", [] { return MakeBundle(BytesOf("L"), BytesOf("F"), "QUALMIREX"); },
-                  {BundleFault::kServiceModeMismatch}, false},
+                  {BundleFault::kServiceModeMismatch}, true},
         FaultCase{"service_mode_lower_case", [] { return MakeBundle(BytesOf("L"), BytesOf("F"), "kryndolax"); },
                   {BundleFault::kServiceModeLineMalformed, BundleFault::kServiceModeMismatch}, false},
         FaultCase{"service_mode_without_blanks", [] { return Replaced("SERVICEMODE = ", "SERVICEMODE="); },

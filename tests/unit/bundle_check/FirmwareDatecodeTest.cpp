@@ -18,6 +18,10 @@ struct DatecodeCase {
   std::optional<std::string> expected;
 };
 
+void PrintTo(const DatecodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FirmwareDatecodeTest : public testing::TestWithParam<DatecodeCase> {};
 
 TEST_P(FirmwareDatecodeTest, ReadsTheLastEightCharactersOfTheDatecodeLine) {
