@@ -2,6 +2,8 @@
 // them, and the same as the files of the test data.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <pugixml.hpp>
 
 #include <set>
@@ -148,6 +150,22 @@ TEST(DocumentsExtrasTest, ListensOnIpv6Loopback) {
   EXPECT_EQ(sim.Http().address, "::1");
   EXPECT_NE(sim.Output().find("http=[::1]:"), std::string::npos);
   EXPECT_EQ(TextAt(HttpGet(sim.Http(), kStatusPath).body, "//pscat:StatusCategory"), "ready");
+}
+
+TEST(DocumentsExtrasTest, EndsCleanlyOnSigtermAfterServing) {
+  auto sim = StartSim("ready");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  EXPECT_EQ(HttpGet(sim->Http(), kStatusPath).status, 200);
+  auto channel = SimConnection::Open(sim->Usb());
+  ASSERT_TRUE(channel);
+  ASSERT_TRUE(channel->Send("GET /DevMgmt/MediaDyn.xml HTTP/1.1\r\nCONTENT-LENGTH:0\r\n\r\n"));
+  EXPECT_FALSE(channel->ReadHttpAnswer(5s).empty());
+  ASSERT_TRUE(SendJob(sim->Raw(), "a print job"));
+  EXPECT_TRUE(sim->WaitForJob(1, 10s));
+  // The USB connection is still open while the simulator stops.
+  const int status = sim->Stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sim->Output();
+  EXPECT_NE(sim->Output().find("stopped"), std::string::npos);
 }
 
 }  // namespace

@@ -151,7 +151,13 @@ PrinterSimProcess::~PrinterSimProcess() {
 }
 
 bool PrinterSimProcess::ParseReadyLine(const std::string& line) {
-  std::istringstream words(line.substr(kReadyPrefix.size()));
+  // The spool folder comes last and may hold blanks.
+  constexpr std::string_view kSpool = " spool=";
+  const std::size_t spool = line.find(kSpool);
+  if (spool != std::string::npos) {
+    spoolDir_ = line.substr(spool + kSpool.size());
+  }
+  std::istringstream words(line.substr(kReadyPrefix.size(), spool - kReadyPrefix.size()));
   for (std::string word; words >> word;) {
     const std::size_t equals = word.find('=');
     const std::string key = word.substr(0, equals);
@@ -160,7 +166,6 @@ bool PrinterSimProcess::ParseReadyLine(const std::string& line) {
     if (key == "raw") raw_ = ParseEndpoint(value);
     if (key == "usb") usb_ = ParseEndpoint(value);
     if (key == "control") control_ = ParseEndpoint(value);
-    if (key == "spool") spoolDir_ = value;
   }
   return http_.port > 0 && raw_.port > 0 && usb_.port > 0;
 }
