@@ -1,0 +1,174 @@
+#include "tools/printer-sim/DeviceRequestHandler.h"
+
+#include <fmt/format.h>
+
+#include "tools/bundle-check/FirmwareDatecode.h"
+#include "tools/printer-sim/EventLog.h"
+#include "tools/printer-sim/KeyValueText.h"
+#include "tools/printer-sim/PrinterDocuments.h"
+#include "tools/printer-sim/SettingsDocument.h"
+
+namespace printer_sim {
+namespace {
+
+constexpr std::string_view kSimPrefix = "/sim/";
+constexpr std::string_view kDevMgmtPrefix = "/DevMgmt/";
+constexpr std::string_view kStatePage = "/sim/state";
+constexpr std::string_view kControlPage = "/sim/control";
+constexpr std::size_t kLongHeaderLength = 640;
+
+DeviceResponse HtmlPage(int status, std::string_view message) {
+  DeviceResponse response;
+  response.status = status;
+  response.contentType = "text/html";
+  response.body = fmt::format(
+      "<!DOCTYPE html>\n<html><head><title>{0} {1}</title></head>\n<body><h1>{1}</h1><p>{2}</p></body></html>\n",
+      status, ReasonPhrase(status), message);
+  return response;
+}
+
+DeviceResponse PlainText(int status, std::string text) {
+  DeviceResponse response;
+  response.status = status;
+  response.contentType = "text/plain";
+  response.body = std::move(text);
+  return response;
+}
+
+std::string LongHeaderValue() {
+  std::string value;
+  while (value.size() < kLongHeaderLength) {
+    value += "diagnostic-session-0123456789abcdef;";
+  }
+  return value.substr(0, kLongHeaderLength);
+}
+
+std::string_view DeliveryNote(DeviceResponse::Delivery delivery) {
+  switch (delivery) {
+    case DeviceResponse::Delivery::kWhole: return "";
+    case DeviceResponse::Delivery::kSlow: return " slow";
+    case DeviceResponse::Delivery::kEndless: return " endless";
+    case DeviceResponse::Delivery::kDrop: return " dropped";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool DeviceRequestHandler::IsSimulatorPage(std::string_view path) {
+  return path.starts_with(kSimPrefix);
+}
+
+DeviceResponse DeviceRequestHandler::Handle(std::string_view channel, std::string_view method, std::string_view path,
+                                            std::string_view body) {
+  path = path.substr(0, path.find('?'));
+  DeviceResponse response;
+  if (IsSimulatorPage(path)) {
+    response = HandleSimulatorPage(method, path, body);
+  } else if (path.starts_with(kDevMgmtPrefix)) {
+    response = HandleDocumentPage(method, path, body);
+  } else {
+    response = HtmlPage(404, "The page was not found on this printer.");
+  }
+  LogEvent("{}: {} {} -> {}{}", channel, method, path, response.status, DeliveryNote(response.delivery));
+  return response;
+}
+
+DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view method, std::string_view path,
+                                                        std::string_view body) {
+  const FaultSet faults = printer_.Faults();
+  DeviceResponse response;
+  const auto document = DocumentForPath(path);
+  if (faults.Has(PrinterFault::kDrop)) {
+    response.delivery = DeviceResponse::Delivery::kDrop;
+  } else if (faults.Has(PrinterFault::kNotFound) || !document) {
+    response = HtmlPage(404, "The page was not found on this printer.");
+  } else if (method == "GET") {
+    std::string statusWord;
+    const PrinterState state = *document == DeviceDocument::kProductStatusDyn
+                                   ? printer_.TakeSnapshotForStatusRead(statusWord)
+                                   : printer_.Snapshot();
+    response.body = RenderDocument(*document, state, statusWord, faults.Has(PrinterFault::kPercent));
+    if (faults.Has(PrinterFault::kEndless)) {
+      response.delivery = DeviceResponse::Delivery::kEndless;
+    } else if (faults.Has(PrinterFault::kSlow)) {
+      response.delivery = DeviceResponse::Delivery::kSlow;
+    }
+  } else if (method == "PUT" && *document == DeviceDocument::kProductConfigDyn) {
+    response = HandleSettings(body);
+  } else {
+    response = HtmlPage(405, "This page does not take that method.");
+  }
+  if (faults.Has(PrinterFault::kLongHeaders)) {
+    response.headers.emplace_back("X-Device-Diagnostics", LongHeaderValue());
+  }
+  return response;
+}
+
+DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view body) {
+  std::string error;
+  const auto change = ParseSettingsDocument(body, error);
+  if (change) {
+    error = printer_.ApplySettings(*change);
+  }
+  if (!error.empty()) {
+    LogEvent("settings refused: {}", error);
+    return HtmlPage(400, error);
+  }
+  LogEvent("settings: language now [{}] country now [{}] language at restart [{}] country at restart [{}]",
+           change->language.value_or("-"), change->country.value_or("-"), change->languageAtRestart.value_or("-"),
+           change->countryAtRestart.value_or("-"));
+  if (change->NeedsRestart()) {
+    lifecycle_.Restart();
+  }
+  DeviceResponse response;
+  response.contentType.clear();
+  return response;
+}
+
+DeviceResponse DeviceRequestHandler::HandleSimulatorPage(std::string_view method, std::string_view path,
+                                                         std::string_view body) {
+  if (path == kStatePage && method == "GET") {
+    return PlainText(200, printer_.Report());
+  }
+  if (path == kControlPage && (method == "PUT" || method == "POST")) {
+    return HandleControl(body);
+  }
+  return HtmlPage(404, "Known pages: GET /sim/state, PUT or POST /sim/control.");
+}
+
+DeviceResponse DeviceRequestHandler::HandleControl(std::string_view body) {
+  std::string error;
+  const auto settings = ParseKeyValueText(body, error);
+  bool restart = false;
+  std::optional<std::string> datecode;
+  for (const KeyValueLine& setting : settings.value_or(std::vector<KeyValueLine>{})) {
+    if (setting.key == "restart") {
+      restart = true;
+    } else if (setting.key == "program") {
+      datecode = setting.value;
+      if (!bundle_check::IsDatecode(setting.value)) {
+        error = fmt::format("program needs eight digits, not \"{}\"", setting.value);
+      }
+    } else {
+      error = printer_.ApplyControlSetting(setting.key, setting.value);
+    }
+    if (!error.empty()) {
+      error = fmt::format("line {}: {}", setting.lineNumber, error);
+      break;
+    }
+    LogEvent("control: {} = {}", setting.key, setting.value);
+  }
+  lifecycle_.Reconcile();
+  if (!error.empty()) {
+    return PlainText(400, error + "\n");
+  }
+  if (datecode) {
+    lifecycle_.Program(*datecode);
+  } else if (restart) {
+    lifecycle_.Restart();
+  }
+  return PlainText(200, "ok\n");
+}
+
+}  // namespace printer_sim
