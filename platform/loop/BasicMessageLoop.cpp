@@ -1,6 +1,7 @@
 #include "platform/loop/BasicMessageLoop.h"
 
 #include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -87,6 +88,31 @@ bool BasicMessageLoop::DispatchMessage(const Message& message) {
     procedure = it->second;
   }
   return procedure(message);
+}
+
+
+bool BasicMessageLoop::SendToEveryWindow(Message message) {
+  std::vector<std::pair<WindowId, WindowProcedure>> windows;
+  {
+    std::lock_guard lock(mutex_);
+    windows.assign(windows_.begin(), windows_.end());
+  }
+  bool allAgree = true;
+  for (auto& [id, procedure] : windows) {
+    message.window = id;
+    allAgree = procedure(message) && allAgree;
+  }
+  return allAgree;
+}
+
+bool BasicMessageLoop::BroadcastQueryEndSession() {
+  PostMessage(Message{MessageType::QueryEndSession, 0, 0, false});
+  return SendToEveryWindow(Message{MessageType::QueryEndSession, 0, 0, false});
+}
+
+void BasicMessageLoop::BroadcastEndSession(bool ending) {
+  PostMessage(Message{MessageType::EndSession, 0, 0, ending});
+  SendToEveryWindow(Message{MessageType::EndSession, 0, 0, ending});
 }
 
 }  // namespace platform

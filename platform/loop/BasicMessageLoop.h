@@ -20,6 +20,8 @@ class BasicMessageLoop : public MessageLoop {
   WindowId RegisterWindow(WindowProcedure procedure) override;
   void UnregisterWindow(WindowId window) override;
   bool DispatchMessage(const Message& message) override;
+  bool BroadcastQueryEndSession() override;
+  void BroadcastEndSession(bool ending) override;
 
  protected:
   // Milliseconds of the loop's own clock.
@@ -34,6 +36,9 @@ class BasicMessageLoop : public MessageLoop {
   std::mutex mutex_;  // guards the queue: signals and UI threads may post
 
  private:
+  // Sends the message to every window; true when none answered false.
+  bool SendToEveryWindow(Message message);
+
   struct Timer {
     unsigned elapse;
     uint64_t due;

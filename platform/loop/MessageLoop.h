@@ -60,6 +60,15 @@ class MessageLoop {
   // Hands a message to its window's procedure; returns the procedure's
   // result, or true when there is no such window.
   virtual bool DispatchMessage(const Message& message) = 0;
+
+  // The desktop session asks to end (or ends): the message goes at once to
+  // every window, and into the queue for a loop that waits without a window.
+  // The query's answer is false when a window refused.
+  virtual bool BroadcastQueryEndSession() = 0;
+  virtual void BroadcastEndSession(bool ending) = 0;
 };
+
+// For VirtualMessageLoop::PostAt: a session message for every window.
+inline constexpr WindowId kBroadcastWindow = ~0u;
 
 }  // namespace platform

@@ -9,14 +9,27 @@ void VirtualMessageLoop::Sleep(unsigned milliseconds) {
 }
 
 void VirtualMessageLoop::PostAt(uint64_t atMs, const Message& message) {
-  scripted_.emplace(start_ + atMs, message);
+  scripted_.emplace(start_ + atMs, Scripted{message, nullptr});
+}
+
+void VirtualMessageLoop::CallAt(uint64_t atMs, std::function<void()> action) {
+  scripted_.emplace(start_ + atMs, Scripted{Message{}, std::move(action)});
 }
 
 void VirtualMessageLoop::DeliverScriptedUpTo(uint64_t time) {
   while (!scripted_.empty() && scripted_.begin()->first <= time) {
-    const Message message = scripted_.begin()->second;
+    const Scripted scripted = scripted_.begin()->second;
     scripted_.erase(scripted_.begin());
-    PostMessage(message);
+    const Message& message = scripted.message;
+    if (scripted.action) {
+      scripted.action();
+    } else if (message.window != kBroadcastWindow) {
+      PostMessage(message);
+    } else if (message.type == MessageType::QueryEndSession) {
+      queryAnswers_.push_back(BroadcastQueryEndSession());
+    } else {
+      BroadcastEndSession(message.flag);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // minutes takes no real time. A test scripts the outside world's messages (the
 // end of the session, a click) at virtual times.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -19,14 +20,21 @@ class VirtualMessageLoop : public BasicMessageLoop {
   void Sleep(unsigned milliseconds) override;
 
   // Posts the message when the virtual clock reaches the time (milliseconds
-  // after the loop was made, on its own clock).
+  // after the loop was made, on its own clock). A session message for
+  // kBroadcastWindow is broadcast then, as the desktop session does.
   void PostAt(uint64_t atMs, const Message& message);
+  // Runs the function when the virtual clock reaches the time, from inside
+  // the loop's wait (as a toolkit's own event would run): a test looks at a
+  // window or acts on it at that moment.
+  void CallAt(uint64_t atMs, std::function<void()> action);
   // Virtual milliseconds since the loop was made.
   uint64_t Elapsed() const { return now_ - start_; }
   // The virtual time at every Sleep, for tests of the wait patterns.
   const std::vector<unsigned>& Sleeps() const { return sleeps_; }
   // True once GetMessage found nothing that could ever arrive and returned Quit.
   bool RanDry() const { return ranDry_; }
+  // The answers to the broadcast session queries, in order.
+  const std::vector<bool>& QueryAnswers() const { return queryAnswers_; }
 
  protected:
   uint64_t Now() override { return now_; }
@@ -37,9 +45,14 @@ class VirtualMessageLoop : public BasicMessageLoop {
 
   uint64_t now_;
   const uint64_t start_ = now_;
-  std::multimap<uint64_t, Message> scripted_;
+  struct Scripted {
+    Message message;
+    std::function<void()> action;  // runs instead of posting, when set
+  };
+  std::multimap<uint64_t, Scripted> scripted_;
   std::vector<unsigned> sleeps_;
   bool ranDry_ = false;
+  std::vector<bool> queryAnswers_;
 };
 
 }  // namespace platform

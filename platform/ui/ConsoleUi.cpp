@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ui/ConsoleDialogView.h"
+
 namespace platform {
 
 ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* in)
@@ -33,6 +35,11 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
   }
   std::fflush(out_);
   return kIdOk;
+}
+
+std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
+  if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
+  return std::make_unique<ConsoleDialogView>(window, loop, out_, in_);
 }
 
 }  // namespace platform

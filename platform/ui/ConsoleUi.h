@@ -12,6 +12,7 @@ class ConsoleUi : public Ui {
  public:
   ConsoleUi(std::FILE* out = stderr, std::FILE* in = stdin);
   int ShowMessageBox(const MessageBoxRequest& request) override;
+  std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) override;
 
  private:
   std::FILE* out_;

@@ -1,18 +1,78 @@
 #pragma once
-// The user interface for tests: records every box and answers OK.
+// The user interface for tests: records every box and every dialog's state,
+// and answers boxes with OK. A test drives a dialog by posting messages to
+// the loop (a click is Command 1 for the dialog's window).
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Ui.h"
 
 namespace platform {
 
+// What a dialog window shows, as the logic set it.
+struct ScriptedDialogState {
+  int dialogTemplate = 0;
+  WindowId window = 0;
+  std::string title;
+  std::map<int, std::string> texts;
+  std::map<int, bool> bold;
+  std::map<int, bool> visible;
+  std::map<int, bool> enabled;
+  int focus = 0;
+  uint32_t progressLow = 0, progressHigh = 0, progressPosition = 0;
+  std::vector<std::pair<unsigned, std::string>> menuItems;
+  bool shown = false;
+  bool closed = false;
+  bool minimized = false;
+  int foregroundRequests = 0;
+  int aboutBoxes = 0;
+
+  bool IsVisible(int control) const { return !visible.count(control) || visible.at(control); }
+  bool IsEnabled(int control) const { return !enabled.count(control) || enabled.at(control); }
+};
+
+class ScriptedDialogView : public DialogView {
+ public:
+  explicit ScriptedDialogView(std::shared_ptr<ScriptedDialogState> state) : state_(std::move(state)) {}
+  void SetTitle(const std::string& title) override { state_->title = title; }
+  void SetControlText(int control, const std::string& text) override { state_->texts[control] = text; }
+  void SetControlBold(int control, bool bold) override { state_->bold[control] = bold; }
+  void ShowControl(int control, bool visible) override { state_->visible[control] = visible; }
+  void EnableControl(int control, bool enabled) override { state_->enabled[control] = enabled; }
+  void SetFocus(int control) override { state_->focus = control; }
+  void SetProgressRange(int, uint32_t low, uint32_t high) override {
+    state_->progressLow = low;
+    state_->progressHigh = high;
+  }
+  void SetProgressPosition(int, uint32_t position) override { state_->progressPosition = position; }
+  void AddMenuItem(unsigned command, const std::string& text) override { state_->menuItems.emplace_back(command, text); }
+  void Show() override { state_->shown = true; }
+  bool IsMinimized() const override { return state_->minimized; }
+  void BringToForeground() override { ++state_->foregroundRequests; }
+  void ShowAboutBox() override { ++state_->aboutBoxes; }
+  void Close() override { state_->closed = true; }
+
+ private:
+  std::shared_ptr<ScriptedDialogState> state_;
+};
+
 class ScriptedUi : public Ui {
  public:
   std::vector<MessageBoxRequest> boxes;
+  std::vector<std::shared_ptr<ScriptedDialogState>> dialogs;
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);
     return kIdOk;
+  }
+
+  std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop&) override {
+    auto state = std::make_shared<ScriptedDialogState>();
+    state->dialogTemplate = dialogTemplate;
+    state->window = window;
+    dialogs.push_back(state);
+    return std::make_unique<ScriptedDialogView>(state);
   }
 };
 

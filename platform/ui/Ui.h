@@ -2,7 +2,11 @@
 // The user interface of the program: message boxes now, dialogs as they come.
 // ConsoleUi writes to the terminal, ScriptedUi records for tests, and the
 // desktop implementation draws real windows.
+#include <memory>
 #include <string>
+
+#include "platform/loop/MessageLoop.h"
+#include "platform/ui/DialogView.h"
 
 namespace platform {
 
@@ -24,6 +28,9 @@ class Ui {
   virtual ~Ui() = default;
   // Shows a modal box with one OK button; returns the button that closed it.
   virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
+  // The window of a dialog template; user actions are posted to the loop as
+  // messages for the window. Null when the template is unknown.
+  virtual std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/ui/ConsoleDialogView.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr int kCloseButton = 1;
+constexpr std::size_t kBarWidth = 40;
+
+// The texts of the progress dialog in the order the window shows them.
+constexpr int kTextControls[] = {1001, 1002, 1003, 1004};
+constexpr int kClosingText = 1005;
+
+std::string Indented(const std::string& text) {
+  std::string out = "  ";
+  for (char c : text) {
+    if (c == '\r') continue;
+    out += c;
+    if (c == '\n') out += "  ";
+  }
+  return out;
+}
+
+}  // namespace
+
+ConsoleDialogView::ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in)
+    : window_(window),
+      loop_(loop),
+      out_(out),
+      in_(in),
+      inputIsTerminal_(in != nullptr && ::isatty(::fileno(in)) == 1),
+      outputIsTerminal_(::isatty(::fileno(out)) == 1) {}
+
+void ConsoleDialogView::SetControlText(int control, const std::string& text) { texts_[control] = text; }
+
+void ConsoleDialogView::ShowControl(int control, bool visible) {
+  visible_[control] = visible;
+  if (shown_ && visible && control == kClosingText) {
+    if (barOnScreen_) std::fputs("\n", out_);
+    barOnScreen_ = false;
+    std::fprintf(out_, "%s\n", Indented(texts_[control]).c_str());
+    std::fflush(out_);
+  }
+}
+
+void ConsoleDialogView::EnableControl(int control, bool enabled) {
+  if (!shown_ || control != kCloseButton || !enabled) return;
+  if (barOnScreen_) std::fputs("\n", out_);
+  barOnScreen_ = false;
+  if (inputIsTerminal_) {
+    std::fprintf(out_, "  [ %s ] (press Enter)", texts_[kCloseButton].c_str());
+    std::fflush(out_);
+    for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
+    std::fputs("\n", out_);
+  }
+  std::fflush(out_);
+  loop_.PostMessage(Message{MessageType::Command, window_, kCloseButton, false});
+}
+
+void ConsoleDialogView::SetProgressRange(int, uint32_t low, uint32_t high) {
+  low_ = low;
+  high_ = std::max(high, low + 1);
+}
+
+void ConsoleDialogView::SetProgressPosition(int, uint32_t position) {
+  position_ = position;
+  if (shown_) DrawProgress();
+}
+
+std::string ConsoleDialogView::ProgressLine(uint32_t low, uint32_t high, uint32_t position, std::size_t width) {
+  const uint32_t span = high > low ? high - low : 1;
+  const uint32_t done = position > low ? std::min(position - low, span) : 0;
+  const std::size_t filled = static_cast<std::size_t>(static_cast<uint64_t>(done) * width / span);
+  const int percent = static_cast<int>(static_cast<uint64_t>(done) * 100 / span);
+  return "  [" + std::string(filled, '#') + std::string(width - filled, '.') + "] " + std::to_string(percent) + "%";
+}
+
+void ConsoleDialogView::DrawProgress() {
+  const std::string line = ProgressLine(low_, high_, position_, kBarWidth);
+  if (outputIsTerminal_) {
+    std::fprintf(out_, "\r%s", line.c_str());
+    barOnScreen_ = true;
+  } else {
+    // Into a file or pipe: one line at every tenth of the way.
+    const uint32_t span = high_ - low_;
+    const int percent = static_cast<int>(
+        static_cast<uint64_t>(position_ > low_ ? std::min(position_ - low_, span) : 0) * 100 / span);
+    if (percent / 10 == lastPercentShown_ / 10 && lastPercentShown_ >= 0) return;
+    lastPercentShown_ = percent;
+    std::fprintf(out_, "%s\n", line.c_str());
+  }
+  std::fflush(out_);
+}
+
+void ConsoleDialogView::Show() {
+  shown_ = true;
+  std::fprintf(out_, "[%s]\n", title_.c_str());
+  for (int control : kTextControls) {
+    const auto visible = visible_.find(control);
+    if (visible != visible_.end() && !visible->second) continue;
+    if (!texts_[control].empty()) std::fprintf(out_, "%s\n", Indented(texts_[control]).c_str());
+  }
+  DrawProgress();
+}
+
+void ConsoleDialogView::ShowAboutBox() {
+  if (barOnScreen_) std::fputs("\n", out_);
+  barOnScreen_ = false;
+  std::fputs("[About Downloader]\n  Downloader Version 1.0\n", out_);
+  std::fflush(out_);
+}
+
+void ConsoleDialogView::Close() {
+  if (barOnScreen_) std::fputs("\n", out_);
+  barOnScreen_ = false;
+  std::fflush(out_);
+}
+
+}  // namespace platform
