@@ -22,7 +22,10 @@ DeviceResponse HtmlPage(int status, std::string_view message) {
   response.status = status;
   response.contentType = "text/html";
   response.body = fmt::format(
-      "<!DOCTYPE html>\n<html><head><title>{0} {1}</title></head>\n<body><h1>{1}</h1><p>{2}</p></body></html>\n",
+      // HTML as embedded web servers write it: not well-formed XML (the
+      // meta and hr elements are never closed).
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{0} {1}</title></head>\n"
+      "<body><h1>{1}</h1><p>{2}</p><hr><address>Corvane embedded web server</address></body></html>\n",
       status, ReasonPhrase(status), message);
   return response;
 }
