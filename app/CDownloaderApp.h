@@ -14,6 +14,7 @@
 #include "app/CDebug.h"
 #include "app/CmdLineSettings.h"
 #include "app/TextSource.h"
+#include "delivery/ByteStream.h"
 #include "discovery/InstalledDevice.h"
 #include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
@@ -99,7 +100,7 @@ class CDownloaderApp {
                     const std::string& documentName);
   bool RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                         const std::string& documentName);
-  bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, std::vector<uint8_t>* block);
+  bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block);
   // The name resolved against the program's folder; empty on failure.
   std::string GetFullFilePath(const std::string& fileName);
 

@@ -1,5 +1,6 @@
 #include "delivery/RFUPackager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <new>
@@ -44,24 +45,46 @@ uint32_t RFUPackager::fileSize(const std::string& fileName) {
   return static_cast<uint32_t>(end);
 }
 
+namespace {
+
+constexpr std::size_t kReadPiece = 1u << 20;
+
+// Appends up to `size` bytes of the open file to the stream in pieces, adding
+// each piece's bytes to the sum while they are still in the cache. Returns
+// how many bytes were read; the stream holds exactly those.
+uint64_t AppendFromFile(std::ifstream& file, uint64_t size, ByteStream& stream, uint32_t& sum) {
+  const std::size_t start = stream.size();
+  stream.resize(start + size);
+  uint64_t done = 0;
+  while (done < size) {
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kReadPiece, size - done));
+    uint8_t* piece = stream.data() + start + done;
+    file.read(reinterpret_cast<char*>(piece), static_cast<std::streamsize>(want));
+    const std::size_t got = static_cast<std::size_t>(file.gcount());
+    for (std::size_t i = 0; i < got; ++i) sum += piece[i];
+    done += got;
+    if (got < want) break;
+  }
+  stream.resize(start + done);
+  return done;
+}
+
+}  // namespace
+
 bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (size < 0) {
     log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
     return false;
   }
+  file.seekg(0);
   const std::size_t start = stream.size();
+  uint32_t unused = 0;
   try {
-    constexpr std::size_t kChunk = 1u << 20;
-    for (;;) {
-      const std::size_t at = stream.size();
-      stream.resize(at + kChunk);
-      file.read(reinterpret_cast<char*>(stream.data() + at), kChunk);
-      stream.resize(at + static_cast<std::size_t>(file.gcount()));
-      if (!file) break;
-    }
+    AppendFromFile(file, static_cast<uint64_t>(size), stream, unused);
   } catch (const std::bad_alloc&) {
-    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(stream.size() - start));
+    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(size));
     stream.resize(start);
     return false;
   }
@@ -81,14 +104,15 @@ bool RFUPackager::addFile(const std::string& fileName, uint32_t size, ByteStream
   }
   // The bytes are read straight into the stream: the bundle is held once.
   const std::size_t start = stream.size();
+  uint32_t sum = 0;
+  uint64_t got = 0;
   try {
-    stream.resize(start + size);
+    got = AppendFromFile(file, size, stream, sum);
   } catch (const std::bad_alloc&) {
     log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(size));
+    stream.resize(start);
     return false;
   }
-  file.read(reinterpret_cast<char*>(stream.data() + start), static_cast<std::streamsize>(size));
-  const auto got = static_cast<uint64_t>(file.gcount());
   if (got != size) {
     // A file that shrank since it was measured: never zeros in its place.
     log_->Write("RFUPackager -addFile File %s gave %lu of its %lu bytes", fileName, static_cast<unsigned long>(got),
@@ -96,8 +120,6 @@ bool RFUPackager::addFile(const std::string& fileName, uint32_t size, ByteStream
     stream.resize(start);
     return false;
   }
-  uint32_t sum = 0;
-  for (std::size_t i = start; i < stream.size(); ++i) sum += stream[i];
   log_->Write("RFUPackager -addFile Checksum of file %s 0x%lx", fileName, static_cast<unsigned long>(sum));
   checksum = sum;
   return true;

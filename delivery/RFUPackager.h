@@ -5,12 +5,11 @@
 // 32-bit sum of their bytes. When only one file is needed it goes unchanged.
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "delivery/ByteStream.h"
 
 class CDebug;
 class CDownloaderApp;
-
-using ByteStream = std::vector<uint8_t>;
 
 class RFUPackager {
  public:

@@ -27,7 +27,7 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
     return true;
   }
   uint32_t size = 0;
-  std::vector<uint8_t> block;
+  ByteStream block;
   if (!ReadFileWithAlloc(fullPath, &size, &block)) {
     log_->Write("Downloader - SendPrintJob - Failed to find or read file [%s], exiting.", fullPath);
     return false;
@@ -98,7 +98,7 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
   return true;
 }
 
-bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, std::vector<uint8_t>* block) {
+bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {
   log_->Write("Downloader: ReadFileWithAlloc()");
   if (size == nullptr || block == nullptr) return false;
   std::ifstream file(fileName, std::ios::binary | std::ios::ate);
@@ -120,7 +120,7 @@ bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* si
   }
   *size = static_cast<uint32_t>(end);
   try {
-    block->assign(*size, 0);
+    block->resize(*size);  // overwritten by the read at once
   } catch (const std::bad_alloc&) {
     log_->Write("Downloader - ReadFileWithAlloc: Failed to allocate file memory");
     return false;

@@ -116,7 +116,7 @@ TEST_F(RawPrintJobsTest, FullPathReplacesOnlyTheProgramsOwnName) {
 
 TEST_F(RawPrintJobsTest, ReadFileWithAllocWantsItsOutParameters) {
   uint32_t size = 0;
-  std::vector<uint8_t> block;
+  ByteStream block;
   EXPECT_FALSE(app.ReadFileWithAlloc(Path(File("a", "abc")), nullptr, &block));
   EXPECT_FALSE(app.ReadFileWithAlloc(Path("a"), &size, nullptr));
   EXPECT_TRUE(app.ReadFileWithAlloc(Path("a"), &size, &block));
