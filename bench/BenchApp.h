@@ -1,0 +1,25 @@
+#pragma once
+// The program's application object as the benchmarks run it: the test
+// platform, except that the spooler is the real CUPS client (reaching the
+// scheduler that CUPS_SERVER names), and the executable placed in a folder of
+// the benchmark so that files "beside the program" can be sent.
+#include <memory>
+#include <string>
+
+#include "FakePlatform.h"
+#include "app/CDownloaderApp.h"
+#include "platform/spooler/CupsSpooler.h"
+
+class BenchApp {
+ public:
+  explicit BenchApp(const std::string& executableFolder);
+  BenchApp(const BenchApp&) = delete;
+  BenchApp& operator=(const BenchApp&) = delete;
+
+  CDownloaderApp& App() { return *app_; }
+
+ private:
+  platform::CupsSpooler spooler_;
+  FakePlatform fake_;
+  std::unique_ptr<CDownloaderApp> app_;
+};

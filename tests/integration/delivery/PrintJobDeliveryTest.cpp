@@ -1,0 +1,92 @@
+// Files beside the program sent as RAW jobs through the real CUPS client: what
+// arrives at the printer's port, and what stays in the queue when a job fails.
+#include <optional>
+#include <string>
+
+#include "CupsDeliveryFixture.h"
+
+namespace {
+
+using test_support::CupsJobState;
+using test_support::PrivateCups;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::SizeIs;
+
+constexpr const char* kGivenUp =
+    "Downloader Failed to send data to printer, returning silently, possible vegetablization (way bad)";
+
+class PrintJobSizeTest : public CupsDeliveryFixture, public ::testing::WithParamInterface<std::size_t> {};
+
+// Around the spooler's 64 KiB write pieces and the 32-bit word, and a file of
+// several megabytes.
+TEST_P(PrintJobSizeTest, TheFileArrivesByteForByte) {
+  const Bytes data = RandomBytes(GetParam());
+  ASSERT_TRUE(app.SendPrintJob(kQueue, File("update.rfu", data), IO_NETWORK, kUpdateDocument));
+
+  const std::optional<Bytes> received = OnlyDelivery();
+  ASSERT_TRUE(received);
+  ASSERT_EQ(received->size(), data.size());
+  EXPECT_TRUE(*received == data);
+  EXPECT_THAT(JobsWhenIdle(),
+              ElementsAre(AllOf(JobIs(CupsJobState::Completed), ::testing::Field(&test_support::CupsJob::title,
+                                                                                 kUpdateDocument))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PrintJobSizeTest,
+                         ::testing::Values(1, 3, 4, 65535, 65536, 65537, 3 * 1024 * 1024 + 5),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
+
+// A job that cannot be delivered: SendPrintJob says so, the step that failed
+// is in the log, and no job is left held or pending in the scheduler.
+struct FailureCase {
+  const char* name;
+  std::optional<std::size_t> limitRequestBody;  // the scheduler refuses larger documents
+  bool queueRejectsJobs;
+  const char* printer;
+  std::size_t fileSize;
+  const char* failedStep;
+  std::size_t jobsCreated;  // in the scheduler before the failure
+};
+
+const FailureCase kFailures[] = {
+    // The scheduler takes no empty document: the job is cancelled instead.
+    {"EmptyFile", std::nullopt, false, kQueue, 0, "EndDocPrinter", 1},
+    {"UnknownPrinter", std::nullopt, false, "Nobody", 10, "OpenPrinter", 0},
+    {"QueueRejectsJobs", std::nullopt, true, kQueue, 10, "StartDocPrinter", 0},
+    {"SchedulerRefusesTheData", 100000, false, kQueue, 4 * 1024 * 1024, "WritePrinter", 1},
+};
+
+class PrintJobFailureTest : public CupsDeliveryFixture, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  PrintJobFailureTest() : CupsDeliveryFixture(PrivateCups::Options{.limitRequestBody = GetParam().limitRequestBody}) {}
+};
+
+TEST_P(PrintJobFailureTest, FailsAndLeavesNoJobInTheQueue) {
+  const FailureCase& c = GetParam();
+  if (c.queueRejectsJobs) {
+    ASSERT_TRUE(cups.RejectJobs(kQueue)) << cups.Error();
+  }
+
+  EXPECT_FALSE(app.SendPrintJob(c.printer, File("update.rfu", RandomBytes(c.fileSize)), IO_NETWORK, kUpdateDocument));
+
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: " + std::string(c.failedStep) + "() failed"));
+  EXPECT_EQ(fake.LogLines().back(), kGivenUp);
+  EXPECT_THAT(Jobs(), AllOf(SizeIs(c.jobsCreated), Each(JobIs(CupsJobState::Canceled))));
+  EXPECT_EQ(listener.ReceivedCount(), 0u);
+
+  // The queue is not blocked by what went wrong: a small job still goes out.
+  if (!c.queueRejectsJobs) {
+    const Bytes next = RandomBytes(1000, 1);
+    ASSERT_TRUE(app.SendPrintJob(kQueue, File("next.prn", next), IO_NETWORK, "Test Page"));
+    const std::optional<Bytes> received = OnlyDelivery();
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(*received == next);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintJobFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
