@@ -83,6 +83,27 @@ class CDownloaderApp {
   // for a network printer: 0, 93 (rediscovered), 13, 14 or 20.
   int TryToCommunicateWithDevice(PrinterConnection& connection, const std::string& pagePath, XML_PARSER* document);
 
+  // ---- Firmware datecodes (delivery/FirmwareDatecodes.cpp).
+  // Validates both datecodes (reading the file's from the firmware file when
+  // empty) and writes their values; the caller compares them.
+  bool GetFWDateCodes(std::string deviceDatecode, std::string fileDatecode, std::string firmwareFileName,
+                      uint32_t& deviceValue, uint32_t& fileValue);
+  bool ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode);
+
+  // ---- Raw print jobs (delivery/RawPrintJobs.cpp).
+  // Sends a file beside the program as one RAW job (nothing for IO_FILE).
+  bool SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
+                    const std::string& documentName);
+  bool RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
+                        const std::string& documentName);
+  bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, std::vector<uint8_t>* block);
+  // The name resolved against the program's folder; empty on failure.
+  std::string GetFullFilePath(const std::string& fileName);
+
+  // ---- The wait for a ready printer (delivery/WaitFor.cpp).
+  bool WaitFor(PrinterConnection connection, std::vector<std::string> waitStates,
+               std::vector<std::string> exitStates, int budgetSeconds);
+
   InstalledDeviceTable installedDevices;
   uint32_t installedDeviceCount = 0;
   bool rebootRequested = false;

@@ -3,21 +3,6 @@
 #include "app/CDebug.h"
 #include "platform/text/TextConversion.h"
 
-namespace {
-
-// The text of REG_SZ bytes (UTF-16LE) up to the first NUL.
-std::string TextUpToNul(const std::vector<uint8_t>& data) {
-  std::string bytes(data.begin(), data.end());
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
-      bytes.resize(i);
-      break;
-    }
-  }
-  return platform::Utf16LeBytesToUtf8(bytes);
-}
-
-}  // namespace
 
 CVORegistry::CVORegistry(platform::Registry& registry, CDebug* log, std::string subkey, bool create)
     : registry_(registry), log_(log), subkey_(std::move(subkey)) {
@@ -36,7 +21,7 @@ CVOString CVORegistry::ReadString(const std::string& valueName, const char* defa
   if (open_) {
     platform::RegValue value;
     if (registry_.QueryValue(subkey_, valueName, value) == platform::RegStatus::Ok) {
-      if (value.type == platform::RegType::Sz) return CVOString(TextUpToNul(value.data));
+      if (value.type == platform::RegType::Sz) return CVOString(platform::Utf16LeTextUpToNul(std::string(value.data.begin(), value.data.end())));
       // Another type: the default, and nothing is written.
       return CVOString(defaultText == nullptr ? std::string() : std::string(defaultText));
     }

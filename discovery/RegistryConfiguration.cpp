@@ -42,14 +42,7 @@ bool CDownloaderApp::QueryRegistryString(const std::string& keyPath, const std::
   platform::RegValue value;
   if (platform_.registry->QueryValue(keyPath, valueName, value) != platform::RegStatus::Ok) return false;
   if (value.data.size() > kQueryBufferBytes) return false;
-  std::string bytes(value.data.begin(), value.data.end());
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
-      bytes.resize(i);
-      break;
-    }
-  }
-  text = platform::Utf16LeBytesToUtf8(bytes);
+  text = platform::Utf16LeTextUpToNul(std::string(value.data.begin(), value.data.end()));
   return true;
 }
 

@@ -129,4 +129,11 @@ std::string Utf16LeBytesToUtf8(std::string_view bytes) {
   return Utf16ToUtf8(wide);
 }
 
+std::string Utf16LeTextUpToNul(std::string_view bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return Utf16LeBytesToUtf8(bytes.substr(0, i));
+  }
+  return Utf16LeBytesToUtf8(bytes);
+}
+
 }  // namespace platform

@@ -19,5 +19,7 @@ std::size_t Utf16Length(std::string_view utf8);
 std::string Utf8ToUtf16LeBytes(std::string_view utf8);
 // UTF-8 text of UTF-16LE bytes; an odd last byte is ignored.
 std::string Utf16LeBytesToUtf8(std::string_view bytes);
+// As above, up to the first NUL character (a registry text with its terminator).
+std::string Utf16LeTextUpToNul(std::string_view bytes);
 
 }  // namespace platform

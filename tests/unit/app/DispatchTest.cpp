@@ -29,10 +29,12 @@ class DispatchTest : public ::testing::Test {
     app.ExitInstance();
     std::vector<std::string> interesting;
     for (const std::string& line : fake.LogLines()) {
-      // A job's own lines are reduced to "<job> ran" at its first line.
-      const std::size_t start = line.find("-start");
-      if (start != std::string::npos && line.find(' ') > start) {
-        const std::string job = line.substr(0, start) + " ran";
+      // A job's own lines are reduced to "<job> ran".
+      std::string job;
+      for (const char* name : {"AutoFwDl", "FwLocDl", "CustomPrnDl"}) {
+        if (line.rfind(name, 0) == 0 && line.find("start") != std::string::npos) job = std::string(name) + " ran";
+      }
+      if (!job.empty()) {
         if (interesting.empty() || interesting.back() != job) interesting.push_back(job);
       } else if (line.find("Found node") != std::string::npos || line.find("manifest file") != std::string::npos ||
                  line.find("Manifest file") != std::string::npos) {

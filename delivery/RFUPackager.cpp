@@ -1,0 +1,142 @@
+#include "delivery/RFUPackager.h"
+
+#include <fstream>
+#include <limits>
+#include <new>
+
+#include "app/CDownloaderApp.h"
+#include "delivery/ServiceModeSetting.h"
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr uint32_t kFlashWord = 0x00008000;
+
+void AppendWord(ByteStream& stream, uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) stream.push_back(static_cast<uint8_t>(word >> shift));
+}
+
+}  // namespace
+
+RFUPackager::RFUPackager(CDebug* log, std::string serviceModeValue)
+    : log_(log), serviceModeValue_(std::move(serviceModeValue)) {}
+
+RFUPackager::RFUPackager(CDownloaderApp* app)
+    : RFUPackager(app->Log(), ReadServiceModeValue(*app->Platform().registry, app->Log())) {}
+
+std::string RFUPackager::HeaderLines() const {
+  return std::string(1, kEsc) + "%-12345X@PJL DEFAULT SERVICEMODE = " + serviceModeValue_ + "\n" +
+         "@PJL DEFAULT FLASHSYS =ONBOARDFLASHSYS\n" + std::string(1, kEsc) + "%-12345X\n";
+}
+
+uint32_t RFUPackager::fileSize(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  const std::streamoff end = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (end < 0) {
+    log_->Write("RFUPackager -fileSize Unable to open file [%s]", fileName);
+    return kNoSize;
+  }
+  if (static_cast<uint64_t>(end) >= kNoSize) {
+    log_->Write("RFUPackager -fileSize File [%s] is too large for a bundle (%lu bytes)", fileName,
+                static_cast<unsigned long>(end));
+    return kNoSize;
+  }
+  return static_cast<uint32_t>(end);
+}
+
+bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) {
+    log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
+    return false;
+  }
+  const std::size_t start = stream.size();
+  try {
+    constexpr std::size_t kChunk = 1u << 20;
+    for (;;) {
+      const std::size_t at = stream.size();
+      stream.resize(at + kChunk);
+      file.read(reinterpret_cast<char*>(stream.data() + at), kChunk);
+      stream.resize(at + static_cast<std::size_t>(file.gcount()));
+      if (!file) break;
+    }
+  } catch (const std::bad_alloc&) {
+    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(stream.size() - start));
+    stream.resize(start);
+    return false;
+  }
+  if (file.bad()) {
+    log_->Write("RFUPackager -addFile Unable to read file %s", fileName);
+    stream.resize(start);
+    return false;
+  }
+  return true;
+}
+
+bool RFUPackager::addFile(const std::string& fileName, uint32_t size, ByteStream& stream, uint32_t& checksum) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) {
+    log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
+    return false;
+  }
+  // The bytes are read straight into the stream: the bundle is held once.
+  const std::size_t start = stream.size();
+  try {
+    stream.resize(start + size);
+  } catch (const std::bad_alloc&) {
+    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(size));
+    return false;
+  }
+  file.read(reinterpret_cast<char*>(stream.data() + start), static_cast<std::streamsize>(size));
+  const auto got = static_cast<uint64_t>(file.gcount());
+  if (got != size) {
+    // A file that shrank since it was measured: never zeros in its place.
+    log_->Write("RFUPackager -addFile File %s gave %lu of its %lu bytes", fileName, static_cast<unsigned long>(got),
+                static_cast<unsigned long>(size));
+    stream.resize(start);
+    return false;
+  }
+  uint32_t sum = 0;
+  for (std::size_t i = start; i < stream.size(); ++i) sum += stream[i];
+  log_->Write("RFUPackager -addFile Checksum of file %s 0x%lx", fileName, static_cast<unsigned long>(sum));
+  checksum = sum;
+  return true;
+}
+
+bool RFUPackager::package(ByteStream& stream, const std::string& localizationFileName,
+                          const std::string& firmwareFileName) {
+  const std::string header = HeaderLines();
+  stream.insert(stream.end(), header.begin(), header.end());
+  const uint32_t localizationSize = fileSize(localizationFileName);
+  const uint32_t firmwareSize = fileSize(firmwareFileName);
+  if (localizationSize == kNoSize || firmwareSize == kNoSize) return false;
+  log_->Write("RFUPackager -package File sizes (bytes): Localization %lu, Firmware %lu",
+              static_cast<unsigned long>(localizationSize), static_cast<unsigned long>(firmwareSize));
+  const uint64_t dataSize = uint64_t{localizationSize} + firmwareSize;
+  const uint64_t padded = (dataSize + 3) / 4 * 4;
+  if (padded > std::numeric_limits<uint32_t>::max()) {
+    log_->Write("RFUPackager -package The two files together are too large for a bundle");
+    return false;
+  }
+  const uint32_t padding = static_cast<uint32_t>(padded - dataSize);
+  log_->Write("RFUPackager -package Total file size padded %lu bytes or %lu words", static_cast<unsigned long>(padded),
+              static_cast<unsigned long>(padded / 4));
+  try {
+    stream.reserve(stream.size() + 12 + padded + 4);
+  } catch (const std::bad_alloc&) {
+    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(padded));
+    return false;
+  }
+  AppendWord(stream, static_cast<uint32_t>(padded / 4));
+  AppendWord(stream, kFlashWord);
+  AppendWord(stream, 0);
+  uint32_t localizationSum = 0;
+  uint32_t firmwareSum = 0;
+  if (!addFile(localizationFileName, localizationSize, stream, localizationSum)) return false;
+  if (!addFile(firmwareFileName, firmwareSize, stream, firmwareSum)) return false;
+  stream.insert(stream.end(), padding, 0);
+  const uint32_t total = localizationSum + firmwareSum;
+  log_->Write("RFUPackager -package Total checksum 0x%lx", static_cast<unsigned long>(total));
+  AppendWord(stream, total);
+  return true;
+}

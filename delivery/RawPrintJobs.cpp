@@ -1,0 +1,154 @@
+// Everything the printer is given as data goes through the spooler as one
+// RAW job: a file beside the program, or bytes held in memory.
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <new>
+
+#include "app/CDownloaderApp.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/SystemServices.h"
+#include "platform/text/TextConversion.h"
+
+namespace {
+
+constexpr std::size_t kMaxPathChars = 260;
+
+}  // namespace
+
+bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
+                                  const std::string& documentName) {
+  log_->Write("Downloader - SendPrintJob - File name [%s] Printer name [%s]", fileName, printerName);
+  log_->Write("Downloader - SendPrintJob - eIoType [%i] Document Name [%s]", static_cast<int>(ioType), documentName);
+  const std::string fullPath = GetFullFilePath(fileName);
+  log_->Write("Downloader - SendPrintJob - Using file (full path) [%s]", fullPath);
+  if (ioType == IO_FILE) {
+    log_->Write("Downloader - SendPrintJob - eIoType File. Return");
+    return true;
+  }
+  uint32_t size = 0;
+  std::vector<uint8_t> block;
+  if (!ReadFileWithAlloc(fullPath, &size, &block)) {
+    log_->Write("Downloader - SendPrintJob - Failed to find or read file [%s], exiting.", fullPath);
+    return false;
+  }
+  log_->Write("Downloader - SendPrintJob - Live, download of binary (RFU) starts");
+  if (!RawDataToPrinter(printerName, block.data(), size, documentName)) {
+    log_->Write("Downloader Failed to send data to printer, returning silently, possible vegetablization (way bad)");
+    return false;
+  }
+  log_->Write("Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
+  return true;
+}
+
+bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
+                                      const std::string& documentName) {
+  log_->Write("Downloader: RawDataToPrinter()");
+  platform::Spooler& spooler = *platform_.spooler;
+  const auto spoolerProblem = [&] {
+    log_->Write("Downloader - RawDataToPrinter: spooler says %d (%s)", spooler.LastErrorCode(),
+                spooler.LastErrorText());
+  };
+  const platform::SpoolHandle printer = spooler.OpenPrinter(printerName);
+  if (printer == 0) {
+    log_->Write("Downloader - RawDataToPrinter: OpenPrinter() failed");
+    spoolerProblem();
+    return false;
+  }
+  if (!spooler.StartDoc(printer, documentName)) {
+    log_->Write("Downloader - RawDataToPrinter: StartDocPrinter() failed");
+    spoolerProblem();
+    spooler.ClosePrinter(printer);
+    return false;
+  }
+  if (!spooler.StartPage(printer)) {
+    log_->Write("Downloader - RawDataToPrinter: StartPagePrinter() failed");
+    spoolerProblem();
+    spooler.EndDoc(printer);
+    spooler.ClosePrinter(printer);
+    return false;
+  }
+  std::size_t written = 0;
+  if (!spooler.Write(printer, data, length, written)) {
+    log_->Write("Downloader - RawDataToPrinter: WritePrinter() failed");
+    spoolerProblem();
+    spooler.EndPage(printer);
+    spooler.EndDoc(printer);
+    spooler.ClosePrinter(printer);
+    return false;
+  }
+  if (!spooler.EndPage(printer)) {
+    log_->Write("Downloader - RawDataToPrinter: EndPagePrinter() failed");
+    spoolerProblem();
+    spooler.EndDoc(printer);
+    spooler.ClosePrinter(printer);
+    return false;
+  }
+  if (!spooler.EndDoc(printer)) {
+    log_->Write("Downloader - RawDataToPrinter: EndDocPrinter() failed");
+    spoolerProblem();
+    spooler.ClosePrinter(printer);
+    return false;
+  }
+  spooler.ClosePrinter(printer);
+  if (written != length) {
+    log_->Write("Downloader - RawDataToPrinter: Count and Written mismatch");
+    return false;
+  }
+  return true;
+}
+
+bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, std::vector<uint8_t>* block) {
+  log_->Write("Downloader: ReadFileWithAlloc()");
+  if (size == nullptr || block == nullptr) return false;
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  if (!file) {
+    log_->Write("Downloader - ReadFileWithAlloc: CreateFile() (open existing) failed");
+    return false;
+  }
+  const std::streamoff end = file.tellg();
+  if (end < 0) {
+    log_->Write("Downloader - ReadFileWithAlloc: GetFileSize() failed");
+    return false;
+  }
+  // One job carries at most 4 GiB - 2 bytes: the length is a 32-bit count
+  // and its largest value means failure.
+  if (static_cast<uint64_t>(end) >= std::numeric_limits<uint32_t>::max()) {
+    log_->Write("Downloader - ReadFileWithAlloc: file of %lu bytes is too large to send",
+                static_cast<unsigned long>(end));
+    return false;
+  }
+  *size = static_cast<uint32_t>(end);
+  try {
+    block->assign(*size, 0);
+  } catch (const std::bad_alloc&) {
+    log_->Write("Downloader - ReadFileWithAlloc: Failed to allocate file memory");
+    return false;
+  }
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(block->data()), static_cast<std::streamsize>(*size));
+  // A file that shrank since it was measured must not go out with zeros in
+  // place of its missing bytes.
+  if (file.bad() || static_cast<uint64_t>(file.gcount()) != *size) {
+    log_->Write("Downloader - ReadFileWithAlloc: ReadFile() failed");
+    return false;
+  }
+  return true;
+}
+
+std::string CDownloaderApp::GetFullFilePath(const std::string& fileName) {
+  const std::string executable = platform_.system->ExecutablePath();
+  if (executable.empty() || platform::Utf16Length(executable) >= kMaxPathChars) {
+    log_->Write("Downloader - GetFullFilePath - GetModuleFileName failure.");
+    return {};
+  }
+  const std::size_t slash = executable.find_last_of('/');
+  const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+  if (baseStart >= executable.size()) {
+    log_->Write("Downloader - GetFullFilePath - GetModuleBaseName failure.");
+    return {};
+  }
+  // Only the executable's own name is replaced; folders that happen to hold
+  // the same text stay as they are.
+  return executable.substr(0, baseStart) + fileName;
+}

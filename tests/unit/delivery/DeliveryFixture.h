@@ -1,0 +1,38 @@
+#pragma once
+// An application on the fake platform whose executable lives in a folder of
+// the test's own, so that files "beside the program" can be made.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FakePlatform.h"
+#include "app/CDownloaderApp.h"
+
+class DeliveryFixture : public ::testing::Test {
+ protected:
+  DeliveryFixture() {
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("delivery-" + std::to_string(::getpid()) + "-" + std::to_string(Counter()++));
+    std::filesystem::create_directories(folder);
+    fake.system.executablePath = (folder / "downloader").string();
+    app.InitInstance();
+  }
+  ~DeliveryFixture() override { std::filesystem::remove_all(folder); }
+
+  static int& Counter() {
+    static int counter = 0;
+    return counter;
+  }
+
+  // Writes a file beside the program and returns its name.
+  std::string File(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return name;
+  }
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+  FakePlatform fake;
+  CDownloaderApp app{fake.services, {"downloader"}};
+  std::filesystem::path folder;
+};

@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+
+#include "DeliveryFixture.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+class FirmwareDatecodesTest : public DeliveryFixture {};
+
+TEST_F(FirmwareDatecodesTest, DatecodeLineInTheFirmwareFile) {
+  struct Case {
+    std::string content;
+    bool found;
+    std::string datecode;
+  };
+  const std::string token17 = "DATECODE=20260101";
+  std::string line50, line51;
+  for (int i = 1; i < 50; ++i) line50 += "filler line\n";
+  line51 = line50 + "x\n";
+  const Case cases[] = {
+      {"@PJL COMMENT " + token17 + "\r\nbinary", true, "20260101"},
+      {token17 + "\n", false, ""},                  // exactly 17 characters: not taken
+      {"x" + token17 + "\n", true, "20260101"},     // 18 characters: taken
+      {"DATECODE=2026 0101x\n", true, "26 0101x"},  // the last eight, whatever they are
+      {line50 + "@" + token17 + "\n", true, "20260101"},
+      {line51 + "@" + token17 + "\n", false, ""},
+      {std::string(3u << 20, 'z') + "\n@" + token17 + "\n", true, "20260101"},
+      {"", false, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string datecode = "unset";
+    const std::string name = File("fw" + std::to_string(n++) + ".rfu", c.content);
+    EXPECT_EQ(app.ReadDateCodeFromRFUFile(name, datecode), c.found) << n;
+    if (c.found) {
+      EXPECT_EQ(datecode, c.datecode) << n;
+    }
+  }
+  std::string datecode;
+  EXPECT_FALSE(app.ReadDateCodeFromRFUFile("missing.rfu", datecode));
+  EXPECT_THAT(fake.LogLines(),
+              Contains("Downloader- ReadDateCodeFromRFUFile - Can't open file " + Path("missing.rfu") + ", error = 2\n"));
+}
+
+TEST_F(FirmwareDatecodesTest, ComparisonAndRejections) {
+  File("fw.rfu", "@PJL COMMENT DATECODE=20260101\n");
+  File("blanks.rfu", "@PJL COMMENT DATECODE=2026010 \n");
+  struct Case {
+    std::string device, file, fileName;
+    bool result;
+    uint32_t deviceValue, fileValue;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"20250101", "", "fw.rfu", true, 20250101, 20260101, "Device FW datecode older than File FW datecode."},
+      {"20260101", "20260101", "missing.rfu", true, 20260101, 20260101,
+       "Device FW datecode and File FW datecode equal."},
+      {"20270101", "", "fw.rfu", true, 20270101, 20260101, "Device FW datecode newer than File FW datecode."},
+      {"2025010", "", "fw.rfu", false, 0, 0, "Either Product datecode or the new datecode is not 8 chars long. No update."},
+      {"2025O101", "", "fw.rfu", false, 0, 0, "Either Product datecode or the new datecode is not a number. No update."},
+      {"20250101", "", "blanks.rfu", false, 0, 0,
+       "Either Product datecode or the new datecode is not a number. No update."},
+      {"20250101", "", "missing.rfu", false, 0, 0, "FW file [missing.rfu] does not exist."},
+  };
+  for (const Case& c : cases) {
+    uint32_t device = 0, file = 0;
+    EXPECT_EQ(app.GetFWDateCodes(c.device, c.file, c.fileName, device, file), c.result) << c.line;
+    EXPECT_EQ(device, c.deviceValue) << c.line;
+    EXPECT_EQ(file, c.fileValue) << c.line;
+    EXPECT_THAT(fake.LogLines().back(), HasSubstr(c.line));
+  }
+  EXPECT_THAT(fake.LogLines(),
+              Contains("Downloader- GetFWDateCodes - Device FW datecode 20250101. File FW datecode 20260101."));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The bundle byte for byte.
+#include "delivery/RFUPackager.h"
+
+#include <gmock/gmock.h>
+
+#include "DeliveryFixture.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+uint32_t WordAt(const ByteStream& s, std::size_t at) {
+  return uint32_t{s[at]} | uint32_t{s[at + 1]} << 8 | uint32_t{s[at + 2]} << 16 | uint32_t{s[at + 3]} << 24;
+}
+
+const std::string kHeader =
+    "\x1B%-12345X@PJL DEFAULT SERVICEMODE = KRYNDOLAX\n@PJL DEFAULT FLASHSYS =ONBOARDFLASHSYS\n\x1B%-12345X\n";
+
+class RFUPackagerTest : public DeliveryFixture {
+ protected:
+  ByteStream Package(const std::string& localization, const std::string& firmware, bool* ok = nullptr) {
+    RFUPackager packager(&app);
+    ByteStream stream;
+    const bool result = packager.package(stream, Path(File("loc.bin", localization)), Path(File("fw.rfu", firmware)));
+    if (ok) *ok = result;
+    return stream;
+  }
+};
+
+TEST_F(RFUPackagerTest, FivePlusSixBytes) {
+  bool ok = false;
+  const ByteStream b = Package("hello", "world!", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(b.size(), 123u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 95), kHeader);
+  EXPECT_EQ(WordAt(b, 95), 3u);
+  EXPECT_EQ(WordAt(b, 99), 0x8000u);
+  EXPECT_EQ(WordAt(b, 103), 0u);
+  EXPECT_EQ(std::string(b.begin() + 107, b.begin() + 118), "helloworld!");
+  EXPECT_EQ(b[118], 0);
+  uint32_t sum = 0;
+  for (char c : std::string("helloworld!")) sum += static_cast<uint8_t>(c);
+  EXPECT_EQ(WordAt(b, 119), sum);
+  EXPECT_THAT(fake.LogLines(), Contains("RFUPackager -package File sizes (bytes): Localization 5, Firmware 6"));
+  EXPECT_THAT(fake.LogLines(), Contains("RFUPackager -package Total file size padded 12 bytes or 3 words"));
+}
+
+TEST_F(RFUPackagerTest, PaddingAndSizes) {
+  struct Case {
+    std::size_t localization, firmware, padding;
+  };
+  const Case cases[] = {{4, 8, 0}, {0, 6, 2}, {0, 0, 0}, {1, 2, 1}, {7, 0, 1}};
+  for (const Case& c : cases) {
+    const ByteStream b = Package(std::string(c.localization, 'L'), std::string(c.firmware, 'F'));
+    const std::size_t data = c.localization + c.firmware;
+    ASSERT_EQ(b.size(), 111 + data + c.padding) << c.localization << "+" << c.firmware;
+    EXPECT_EQ(WordAt(b, 95), (data + c.padding) / 4);
+    for (std::size_t i = 0; i < c.padding; ++i) EXPECT_EQ(b[107 + data + i], 0);
+    EXPECT_EQ(WordAt(b, b.size() - 4), c.localization * 'L' + c.firmware * 'F');
+  }
+}
+
+TEST_F(RFUPackagerTest, ChecksumAboveTwoToTheThirtyOne) {
+  // 8.5 million bytes of 0xFF sum to more than 2^31 and less than 2^32.
+  const std::size_t n = 8'500'000;
+  const ByteStream b = Package(std::string(n / 2, '\xFF'), std::string(n / 2, '\xFF'));
+  ASSERT_EQ(b.size(), 111 + n);
+  EXPECT_EQ(WordAt(b, b.size() - 4), static_cast<uint32_t>(n * 255u));
+  EXPECT_GT(WordAt(b, b.size() - 4), 0x80000000u);
+}
+
+TEST_F(RFUPackagerTest, MissingFilesAndShrunkenFiles) {
+  RFUPackager packager(&app);
+  ByteStream stream;
+  EXPECT_FALSE(packager.package(stream, Path(File("loc.bin", "abc")), Path("missing.rfu")));
+  EXPECT_EQ(std::string(stream.begin(), stream.end()), kHeader);  // no size words
+  EXPECT_THAT(fake.LogLines(), Contains("RFUPackager -fileSize Unable to open file [" + Path("missing.rfu") + "]"));
+
+  ByteStream single{1, 2, 3};
+  EXPECT_FALSE(packager.addFile(single, Path("missing.rfu")));
+  EXPECT_EQ(single, (ByteStream{1, 2, 3}));
+  EXPECT_TRUE(packager.addFile(single, Path(File("page.prn", "PAGE"))));
+  EXPECT_EQ(std::string(single.begin() + 3, single.end()), "PAGE");
+
+  // A file that yields fewer bytes than measured fails; no zeros stand in.
+  ByteStream bundle{9};
+  uint32_t checksum = 77;
+  EXPECT_FALSE(packager.addFile(Path(File("short.bin", "12345")), 8, bundle, checksum));
+  EXPECT_EQ(bundle, ByteStream{9});
+  EXPECT_EQ(checksum, 77u);
+  EXPECT_THAT(fake.LogLines().back(), HasSubstr("gave 5 of its 8 bytes"));
+}
+
+TEST_F(RFUPackagerTest, ServiceModeValueIsASettingNeverLogged) {
+  fake.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=\"QUENTORAX\"\r\n");
+  const ByteStream b = Package("l", "f");
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 46), "\x1B%-12345X@PJL DEFAULT SERVICEMODE = QUENTORAX\n");
+  EXPECT_EQ(fake.LogText().find("QUENTORAX"), std::string::npos);
+
+  fake.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=\"BAD VALUE\"\r\n");
+  const ByteStream fallback = Package("l", "f");
+  EXPECT_EQ(std::string(fallback.begin(), fallback.begin() + 95), kHeader);
+  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr("ServiceModeValue is not usable")));
+  EXPECT_THAT(fake.LogText(), Not(HasSubstr("BAD VALUE")));
+}
+
+}  // namespace
