@@ -20,6 +20,9 @@
 #include "platform/ui/Ui.h"
 
 class XML_PARSER;
+namespace platform {
+class ShutdownInhibitor;
+}
 
 class CDownloaderApp {
  public:
@@ -103,6 +106,11 @@ class CDownloaderApp {
   // ---- The wait for a ready printer (delivery/WaitFor.cpp).
   bool WaitFor(PrinterConnection connection, std::vector<std::string> waitStates,
                std::vector<std::string> exitStates, int budgetSeconds);
+
+  // ---- The end of the session (app/ShutdownInhibition.cpp).
+  // Holds off shutdown and sleep while the returned object lives; null (and
+  // logged) where the system offers no way to.
+  std::unique_ptr<platform::ShutdownInhibitor> InhibitShutdown();
 
   InstalledDeviceTable installedDevices;
   uint32_t installedDeviceCount = 0;

@@ -11,6 +11,7 @@
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/mutex/AbstractSocketMutexes.h"
 #include "platform/registry/FileRegistry.h"
+#include "platform/session/LogindSession.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/system/LinuxSystemServices.h"
 #include "platform/ui/ConsoleUi.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   platform::CurlHttpClient http;
   platform::DlopenLibraryLoader libraries;
   platform::LinkedDiscoveryLibrary discovery;
+  platform::LogindSession session;
 
   platform::Platform services;
   services.system = &system;
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   services.http = &http;
   services.libraries = &libraries;
   services.discovery = &discovery;
+  services.session = &session;
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));

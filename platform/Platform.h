@@ -12,6 +12,7 @@ class Spooler;
 class HttpClient;
 class LibraryLoader;
 class DiscoveryLibrary;
+class SessionServices;
 
 struct Platform {
   SystemServices* system = nullptr;
@@ -23,6 +24,7 @@ struct Platform {
   HttpClient* http = nullptr;
   LibraryLoader* libraries = nullptr;
   DiscoveryLibrary* discovery = nullptr;
+  SessionServices* session = nullptr;
 };
 
 }  // namespace platform

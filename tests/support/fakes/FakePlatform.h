@@ -17,6 +17,7 @@
 #include "platform/library/FakeLibraryLoader.h"
 #include "platform/mutex/FakeNamedMutexes.h"
 #include "platform/registry/FileRegistry.h"
+#include "platform/session/RecordingSessionServices.h"
 #include "platform/spooler/RecordingSpooler.h"
 #include "platform/loop/VirtualMessageLoop.h"
 #include "platform/system/FakeSystemServices.h"
@@ -40,6 +41,7 @@ struct FakePlatform {
   platform::ScriptedDiscoveryLibrary discovery;
   platform::ScriptedHttpClient http;
   platform::FakeLibraryLoader libraries;
+  platform::RecordingSessionServices session;
   // A registry store of its own in the test's temporary folder.
   std::string registryPath = UniqueRegistryPath();
   platform::FileRegistry registry{registryPath};
@@ -55,6 +57,7 @@ struct FakePlatform {
     services.registry = &registry;
     services.http = &http;
     services.libraries = &libraries;
+    services.session = &session;
   }
   ~FakePlatform() {
     std::filesystem::remove(registryPath);

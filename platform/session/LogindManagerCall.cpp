@@ -1,0 +1,112 @@
+#include "platform/session/LogindManagerCall.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr const char* kLogindService = "org.freedesktop.login1";
+constexpr const char* kLogindPath = "/org/freedesktop/login1";
+constexpr const char* kLogindManager = "org.freedesktop.login1.Manager";
+
+// Closes the connection without flushing (a hung peer must not hold us up).
+struct SdBusCloseUnref {
+  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+};
+using SdBusPtr = std::unique_ptr<sd_bus, SdBusCloseUnref>;
+
+struct SdBusSlotUnref {
+  void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
+};
+using SdBusSlotPtr = std::unique_ptr<sd_bus_slot, SdBusSlotUnref>;
+
+// Keeps the answer (a method return or an error) for the waiting caller.
+int KeepReply(sd_bus_message* reply, void* userdata, sd_bus_error* /*error*/) {
+  static_cast<SdBusMessagePtr*>(userdata)->reset(sd_bus_message_ref(reply));
+  return 1;
+}
+
+std::string ErrorReplyText(const LogindManagerCall& call, const sd_bus_error& error) {
+  const std::string detail =
+      std::string(error.name != nullptr ? error.name : "(no error name)") + ": " +
+      (error.message != nullptr ? error.message : "(no message)");
+  if (sd_bus_error_has_names(&error, SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER)) {
+    return "logind is not on the system bus: " + detail;
+  }
+  if (sd_bus_error_has_name(&error, SD_BUS_ERROR_NO_REPLY)) {
+    return "no answer from logind to " + std::string(call.request) + ": " + detail;
+  }
+  return "logind refused " + std::string(call.request) + ": " + detail;
+}
+
+std::string TimeoutText(sd_bus* bus, const LogindManagerCall& call) {
+  const std::string who = sd_bus_is_ready(bus) > 0 ? "logind" : "the system bus";
+  return who + " did not answer within " + std::to_string(call.timeout.count()) + " ms (asked for " +
+         std::string(call.request) + ")";
+}
+
+}  // namespace
+
+SdBusMessagePtr CallLogindManager(const LogindManagerCall& call, std::string& problem) {
+  const auto deadline = std::chrono::steady_clock::now() + call.timeout;
+
+  sd_bus* rawBus = nullptr;
+  int result = sd_bus_open_system(&rawBus);
+  const SdBusPtr bus(rawBus);
+  if (result < 0) {
+    problem = "no system bus: " + ErrnoText(-result);
+    return nullptr;
+  }
+
+  sd_bus_message* rawCall = nullptr;
+  result = sd_bus_message_new_method_call(bus.get(), &rawCall, kLogindService, kLogindPath, kLogindManager,
+                                          call.method);
+  const SdBusMessagePtr request(rawCall);
+  if (result >= 0 && call.appendArguments) result = call.appendArguments(request.get());
+  if (result < 0) {
+    problem = "could not build the call to logind for " + std::string(call.request) + ": " + ErrnoText(-result);
+    return nullptr;
+  }
+
+  // The call is sent without a time-out of its own: the deadline below covers
+  // the whole exchange, including connecting and authenticating, which the
+  // library's per-call time-out does not.
+  SdBusMessagePtr reply;
+  sd_bus_slot* rawSlot = nullptr;
+  result = sd_bus_call_async(bus.get(), &rawSlot, request.get(), KeepReply, &reply, UINT64_MAX);
+  const SdBusSlotPtr slot(rawSlot);  // released before the connection: no late callback
+  if (result < 0) {
+    problem = "could not send the call to logind for " + std::string(call.request) + ": " + ErrnoText(-result);
+    return nullptr;
+  }
+
+  while (!reply) {
+    result = sd_bus_process(bus.get(), nullptr);
+    if (result < 0) {
+      problem = "the system bus connection failed: " + ErrnoText(-result);
+      return nullptr;
+    }
+    if (reply) break;
+    // Checked on every round, so a bus that keeps sending other traffic cannot keep us here.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      problem = TimeoutText(bus.get(), call);
+      return nullptr;
+    }
+    if (result > 0) continue;  // more may be queued
+    result = sd_bus_wait(bus.get(), static_cast<std::uint64_t>(left.count()));
+    if (result < 0) {
+      problem = "the system bus connection failed: " + ErrnoText(-result);
+      return nullptr;
+    }
+  }
+
+  if (sd_bus_message_is_method_error(reply.get(), nullptr) > 0) {
+    problem = ErrorReplyText(call, *sd_bus_message_get_error(reply.get()));
+    return nullptr;
+  }
+  return reply;
+}
+
+}  // namespace platform

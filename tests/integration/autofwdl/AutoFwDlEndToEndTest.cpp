@@ -1,0 +1,96 @@
+// The automatic firmware update from end to end: a printer with older
+// firmware receives the manifest's firmware file through CUPS, programs it and
+// reports the new date; the progress dialog runs on the console.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Installation.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+std::string Manifest(const std::string& version, const std::string& models) {
+  return R"(<?xml version="1.0"?>
+<PrintJobs>
+  <AutoFwDl name="Brivora firmware">
+    <NotReadyStates><NotReadyState>processing</NotReadyState><NotReadyState>calibrating</NotReadyState></NotReadyStates>
+    <DownloadFile ready="true" version=")" +
+         version + R"(" busytime="0.05" models=")" + models + R"(">firmware/fw.rfu</DownloadFile>
+  </AutoFwDl>
+</PrintJobs>
+)";
+}
+
+class AutoFwDlEndToEndTest : public ::testing::Test {
+ protected:
+  void Install(const std::string& state = "ready.state") {
+    installation.reset();
+    InstallationOptions options;
+    options.simState = state;
+    installation = std::make_unique<Installation>(options);
+    ASSERT_EQ(installation->Problem(), "");
+    installation->WriteNetworkPrinter();
+    installation->AddDataFile("firmware/fw.rfu", "printer/firmware-20260101.rfu");
+  }
+  std::string Firmware() const { return ReadFileBytes(std::string(TEST_DATA_DIR) + "/printer/firmware-20260101.rfu"); }
+
+  std::unique_ptr<Installation> installation;
+};
+
+TEST_F(AutoFwDlEndToEndTest, OlderFirmwareIsReplaced) {
+  Install();
+  installation->AddFile("manifest.xml", Manifest("20260101", "Corvane Brivora 500 series, Corvane Brivora 520 series"));
+  const ProgramResult result = installation->Run({});
+  EXPECT_EQ(result.exitStatus, 0);
+  ASSERT_TRUE(installation->WaitForJobs(1));
+  EXPECT_THAT(installation->ReceivedJobs(), ElementsAre(Firmware()));
+  // The console dialog: its texts, the bar to its end, the closing text.
+  EXPECT_THAT(result.errors, HasSubstr("[Corvane Printer Update]"));
+  EXPECT_THAT(result.errors, HasSubstr("The firmware in your printer is now being updated."));
+  EXPECT_THAT(result.errors, HasSubstr("This operation normally takes about 3 seconds."));
+  EXPECT_THAT(result.errors, HasSubstr("] 100%"));
+  EXPECT_THAT(result.errors, HasSubstr("Thank you for your patience."));
+  const std::string log = installation->Log();
+  EXPECT_THAT(log, HasSubstr("Downloader- GetFWDateCodes - Device FW datecode older than File FW datecode."));
+  EXPECT_THAT(log, HasSubstr("AutoFwDl Device eligible for upgrade, indicates Ready, proceeding"));
+  EXPECT_THAT(log, HasSubstr("AutoFwDl - DisplayDialog - Dialog dismissed with Continue Button. (normal)"));
+  // No system bus here: the program says so and goes on.
+  EXPECT_THAT(log, HasSubstr("Downloader - shutdown and sleep cannot be held off: "));
+  // The printer programs the file and comes back with the new date.
+  EXPECT_TRUE(installation->Simulator().WaitForState("firmware_date", "2026-01-01", std::chrono::seconds(20)));
+}
+
+TEST_F(AutoFwDlEndToEndTest, NothingIsSentForEqualFirmwareOrAnUnlistedModel) {
+  Install();
+  installation->AddFile("manifest.xml", Manifest("20240603", "Corvane Brivora 500 series"));
+  installation->Run({});
+  EXPECT_THAT(installation->Log(), HasSubstr("Device FW datecode and File FW datecode equal."));
+  installation->AddFile("manifest.xml", Manifest("20260101", "Corvane Brivora 300 series"));
+  installation->Run({});
+  EXPECT_THAT(installation->Log(), HasSubstr("Model [Corvane Brivora 500 series] not found in manifest."));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_THAT(installation->ReceivedJobs(), IsEmpty());
+  EXPECT_THAT(installation->Log(), Not(HasSubstr("SendPrintJob")));
+}
+
+TEST_F(AutoFwDlEndToEndTest, ANotReadyStateThatClearsAtTheThirdReading) {
+  Install();
+  ASSERT_TRUE(installation->Simulator().Control("status=processing,processing,ready"));
+  installation->AddFile("manifest.xml", Manifest("20260101", "Corvane Brivora 500 series"));
+  const auto before = std::chrono::steady_clock::now();
+  installation->Run({});
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+  const std::string log = installation->Log();
+  EXPECT_THAT(log, HasSubstr("AutoFwDl-message loop : WM_TIMER, nLoops = 1"));
+  EXPECT_THAT(log, HasSubstr("AutoFwDl Device eligible for upgrade, indicates Ready, proceeding"));
+  ASSERT_TRUE(installation->WaitForJobs(1));
+  EXPECT_THAT(installation->ReceivedJobs(), ElementsAre(Firmware()));
+}
+
+}  // namespace
