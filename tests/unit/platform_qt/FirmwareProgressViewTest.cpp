@@ -109,7 +109,6 @@ TEST_F(FirmwareProgressViewTest, ControlsKeepTheTemplateIdsOrderAndLeastSizes) {
   EXPECT_NE(Control<QLabel>("1015"), nullptr);
   EXPECT_TRUE(Control<QLabel>("1015")->text().isEmpty());
   EXPECT_EQ(Window().windowTitle(), QStringLiteral("Corvane Printer Update"));
-  qttest::SaveScreenshot(Window(), "view-running");
 }
 
 TEST_F(FirmwareProgressViewTest, LongerTranslatedTextsStillFit) {
@@ -124,7 +123,7 @@ TEST_F(FirmwareProgressViewTest, LongerTranslatedTextsStillFit) {
     auto* text = Control<QLabel>(id);
     EXPECT_GE(text->height(), text->heightForWidth(text->width())) << id;
   }
-  qttest::SaveScreenshot(Window(), "view-long-texts");
+  qttest::SaveScreenshot(Window(), "progress-long-translated-texts");
 }
 
 TEST_F(FirmwareProgressViewTest, ShowsWhatTheLogicSets) {
@@ -152,7 +151,6 @@ TEST_F(FirmwareProgressViewTest, ShowsWhatTheLogicSets) {
   EXPECT_FALSE(Control("1003")->isEnabled());
   EXPECT_TRUE(Control("1")->isEnabled());
   EXPECT_EQ(Window().focusWidget(), Control("1"));
-  qttest::SaveScreenshot(Window(), "view-complete");
 }
 
 TEST_F(FirmwareProgressViewTest, RangesBeyondTheBarsNumbersAreScaled) {
@@ -251,7 +249,6 @@ TEST_F(FirmwareProgressViewTest, AboutBoxIsModalOverTheWindow) {
   QString title;
   QStringList lines;
   bool hasIcon = false;
-  std::string screenshot;
   loop.CallAt(500, [&] {
     QWidget* box = qttest::ActiveModalBox();
     ASSERT_NE(box, nullptr);
@@ -261,7 +258,6 @@ TEST_F(FirmwareProgressViewTest, AboutBoxIsModalOverTheWindow) {
       if (!label->text().isEmpty()) lines << label->text();
       hasIcon = hasIcon || !label->pixmap().isNull();
     }
-    screenshot = qttest::SaveScreenshot(*box, "about-box");
     QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
   });
   view->ShowAboutBox();
@@ -269,7 +265,6 @@ TEST_F(FirmwareProgressViewTest, AboutBoxIsModalOverTheWindow) {
   EXPECT_TRUE(lines.contains(QStringLiteral("Downloader Version 1.0")));
   EXPECT_EQ(lines.size(), 2);
   EXPECT_TRUE(hasIcon);
-  EXPECT_FALSE(screenshot.empty());
   EXPECT_EQ(qttest::ActiveModalBox(), nullptr);
 }
 
