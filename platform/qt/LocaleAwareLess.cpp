@@ -11,7 +11,8 @@ struct LocaleAwareLess::Collation {
   QCollator collator;
 };
 
-LocaleAwareLess::LocaleAwareLess() : collation_(std::make_shared<const Collation>(QLocale::system())) {}
+LocaleAwareLess::LocaleAwareLess()
+    : collation_(std::make_shared<const Collation>(QLocale::system().collation())) {}
 
 LocaleAwareLess::LocaleAwareLess(const std::string& localeName)
     : collation_(std::make_shared<const Collation>(QLocale(QString::fromStdString(localeName)))) {}

@@ -9,7 +9,7 @@ namespace platform {
 
 class LocaleAwareLess {
  public:
-  // The user's locale (from LC_ALL, LC_COLLATE, LANG).
+  // The user's order of texts (LC_ALL, else LC_COLLATE, else LANG).
   LocaleAwareLess();
   // A named locale, such as "de_DE" or "sv_SE".
   explicit LocaleAwareLess(const std::string& localeName);
