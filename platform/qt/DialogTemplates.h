@@ -1,0 +1,50 @@
+#pragma once
+// The dialog templates the desktop windows are built from: the size of each
+// dialog and the place and size of its controls, in dialog units. The
+// windows use them as minimum sizes inside their layouts, so that longer
+// translated texts and wider fonts still fit.
+#include <array>
+
+namespace platform {
+
+struct TemplateRect {
+  int x, y, width, height;
+};
+
+struct TemplateControl {
+  int id;
+  TemplateRect rect;
+};
+
+// Template 102, the firmware progress dialog.
+namespace progress_template {
+inline constexpr TemplateRect kDialog{0, 0, 320, 262};
+inline constexpr int kCloseButton = 1;
+inline constexpr int kProgressBar = 1000;
+inline constexpr int kBanner = 1014;
+inline constexpr int kBannerSide = 1015;
+inline constexpr TemplateControl kCloseButtonControl{kCloseButton, {131, 231, 50, 14}};
+inline constexpr TemplateControl kProgressBarControl{kProgressBar, {14, 208, 287, 14}};
+inline constexpr TemplateControl kBannerControl{kBanner, {7, 7, 470, 39}};
+inline constexpr TemplateControl kBannerSideControl{kBannerSide, {306, 7, 171, 45}};
+// The read-only texts, top to bottom; the last one shows when the update is
+// complete.
+inline constexpr std::array<TemplateControl, 5> kTexts{{
+    {1001, {14, 71, 289, 21}},
+    {1002, {14, 97, 288, 21}},
+    {1003, {14, 122, 286, 24}},
+    {1004, {14, 151, 284, 19}},
+    {1005, {14, 178, 284, 19}},
+}};
+}  // namespace progress_template
+
+// Template 100, the About box.
+namespace about_template {
+inline constexpr TemplateRect kDialog{0, 0, 235, 55};
+inline constexpr TemplateControl kIcon{-1, {11, 17, 20, 20}};
+inline constexpr TemplateControl kVersion{-1, {40, 10, 119, 8}};
+inline constexpr TemplateControl kNotice{-1, {40, 25, 119, 8}};
+inline constexpr TemplateControl kOkButton{1, {178, 7, 50, 16}};
+}  // namespace about_template
+
+}  // namespace platform

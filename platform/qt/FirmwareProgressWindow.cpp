@@ -1,0 +1,211 @@
+#include "platform/qt/FirmwareProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "platform/qt/BannerView.h"
+#include "platform/qt/DialogTemplates.h"
+#include "platform/qt/DialogUnits.h"
+#include "resources/qt/ApplicationIcon.h"
+
+namespace platform {
+namespace {
+
+using namespace progress_template;
+
+QString IdName(int id) { return QString::number(id); }
+
+// The room the template leaves between two controls, never less than none.
+int GapAbove(const TemplateRect& lower, const TemplateRect& upper) {
+  return std::max(0, lower.y - upper.y - upper.height);
+}
+
+}  // namespace
+
+FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink) : sink_(std::move(sink)) {
+  setObjectName(QStringLiteral("firmwareProgressDialog"));
+  setWindowIcon(resources::ApplicationIcon());
+
+  // Every control, and the dialog itself, on white.
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::Base, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+
+  BuildLayout();
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::WindowShortcut);
+  connect(help, &QShortcut::activated, this, [this] { sink_(MessageType::Help, 0); });
+
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!windowMenu_->isEmpty()) windowMenu_->popup(mapToGlobal(at));
+  });
+}
+
+QLabel* FirmwareProgressWindow::MakeText(int id) {
+  auto* text = new QLabel(this);
+  text->setObjectName(IdName(id));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setAutoFillBackground(true);
+  controls_[id] = text;
+  return text;
+}
+
+void FirmwareProgressWindow::BuildLayout() {
+  const DialogUnits units(font());
+  const TemplateRect& button = kCloseButtonControl.rect;
+  const TemplateRect& bar = kProgressBarControl.rect;
+  const TemplateRect& banner = kBannerControl.rect;
+  const TemplateRect& firstText = kTexts.front().rect;
+  const TemplateRect& lastText = kTexts.back().rect;
+
+  // The banner across the top, with the template's margin on both sides;
+  // under it, one column of texts and the bar; the buttons at the bottom.
+  auto* outer = new QVBoxLayout(this);
+  outer->setSpacing(0);
+  outer->setContentsMargins(0, units.Height(banner.y), 0, units.Height(kDialog.height - button.y - button.height));
+
+  auto* bannerView = new BannerView(this);
+  bannerView->setObjectName(IdName(kBanner));
+  controls_[kBanner] = bannerView;
+  auto* bannerRow = new QHBoxLayout;
+  bannerRow->setContentsMargins(units.Width(banner.x), 0, units.Width(banner.x), 0);
+  bannerRow->addWidget(bannerView);
+  outer->addLayout(bannerRow);
+
+  // An empty static beside the banner, kept for its id.
+  auto* side = new QLabel(this);
+  side->setObjectName(IdName(kBannerSide));
+  const TemplateRect& sideRect = kBannerSideControl.rect;
+  side->setGeometry(units.Rect(sideRect.x, sideRect.y, sideRect.width, sideRect.height));
+  side->setAttribute(Qt::WA_TransparentForMouseEvents);
+  controls_[kBannerSide] = side;
+
+  const int bannerBottom = units.Height(banner.y) + bannerView->height();
+  outer->addSpacing(std::max(units.Height(firstText.y) - bannerBottom, units.Height(8)));
+
+  auto* column = new QVBoxLayout;
+  column->setSpacing(0);
+  column->setContentsMargins(units.Width(firstText.x), 0, units.Width(kDialog.width - firstText.x - firstText.width),
+                             0);
+  const TemplateRect* above = nullptr;
+  for (const TemplateControl& control : kTexts) {
+    if (above != nullptr) column->addSpacing(units.Height(GapAbove(control.rect, *above)));
+    QLabel* text = MakeText(control.id);
+    text->setMinimumSize(units.Size(control.rect.width, control.rect.height));
+    column->addWidget(text);
+    above = &control.rect;
+  }
+  // The closing text keeps its room while hidden, so nothing moves when it
+  // appears.
+  QSizePolicy closingPolicy = controls_[kTexts.back().id]->sizePolicy();
+  closingPolicy.setRetainSizeWhenHidden(true);
+  controls_[kTexts.back().id]->setSizePolicy(closingPolicy);
+
+  column->addSpacing(units.Height(GapAbove(bar, lastText)));
+  column->addStretch(1);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(IdName(kProgressBar));
+  bar_->setTextVisible(false);
+  bar_->setMinimumSize(units.Size(bar.width, bar.height));
+  controls_[kProgressBar] = bar_;
+  column->addWidget(bar_);
+  column->addSpacing(units.Height(GapAbove(button, bar)));
+
+  // The Close button in the middle; the window menu's button at the left.
+  closeButton_ = new QPushButton(this);
+  closeButton_->setObjectName(IdName(kCloseButton));
+  closeButton_->setDefault(true);
+  closeButton_->setEnabled(false);
+  closeButton_->setMinimumSize(units.Size(button.width, button.height));
+  controls_[kCloseButton] = closeButton_;
+  connect(closeButton_, &QPushButton::clicked, this, [this] { sink_(MessageType::Command, kCloseButton); });
+
+  windowMenu_ = new QMenu(this);
+  windowMenu_->setObjectName(QStringLiteral("windowMenu"));
+  menuButton_ = new QToolButton(this);
+  menuButton_->setObjectName(QStringLiteral("windowMenuButton"));
+  menuButton_->setIcon(windowIcon());
+  menuButton_->setAutoRaise(true);
+  menuButton_->setPopupMode(QToolButton::InstantPopup);
+  menuButton_->setMenu(windowMenu_);
+  menuButton_->setToolTip(QStringLiteral("Window menu"));
+  menuButton_->setFocusPolicy(Qt::NoFocus);
+  QSizePolicy menuPolicy = menuButton_->sizePolicy();
+  menuPolicy.setRetainSizeWhenHidden(true);
+  menuButton_->setSizePolicy(menuPolicy);
+  menuButton_->hide();  // until the menu has an item
+
+  auto* buttons = new QGridLayout;
+  buttons->setContentsMargins(units.Width(firstText.x), 0, units.Width(firstText.x), 0);
+  buttons->addWidget(menuButton_, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+  buttons->addWidget(closeButton_, 0, 1);
+  buttons->setColumnStretch(0, 1);
+  buttons->setColumnStretch(2, 1);
+  outer->addLayout(column, 1);
+  outer->addLayout(buttons);
+}
+
+QWidget* FirmwareProgressWindow::Control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void FirmwareProgressWindow::AddMenuItem(unsigned command, const QString& text) {
+  windowMenu_->addSeparator();
+  QAction* item = windowMenu_->addAction(text);
+  item->setObjectName(QString::number(command));
+  connect(item, &QAction::triggered, this, [this, command] { sink_(MessageType::SysCommand, command); });
+  menuButton_->show();
+}
+
+void FirmwareProgressWindow::CloseByProgram() {
+  closedByProgram_ = true;
+  hide();
+}
+
+void FirmwareProgressWindow::reject() {
+  // Escape: the logic decides whether and how the dialog ends.
+  sink_(MessageType::Command, 2);
+}
+
+void FirmwareProgressWindow::closeEvent(QCloseEvent* event) {
+  if (closedByProgram_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  sink_(MessageType::Command, 2);
+}
+
+void FirmwareProgressWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!watchingExposure_ && windowHandle() != nullptr) {
+    windowHandle()->installEventFilter(this);
+    watchingExposure_ = true;
+  }
+}
+
+bool FirmwareProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Shown or uncovered: the logic paints (and brings the window forward).
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    sink_(MessageType::Paint, 0);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace platform

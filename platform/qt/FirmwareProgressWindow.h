@@ -1,0 +1,61 @@
+#pragma once
+// The window of the firmware progress dialog (template 102): the banner
+// across the top, five read-only texts stacked under it, the progress bar,
+// and the Close button centred at the bottom. Every control carries its
+// template id as its object name ("1", "1000", "1001" ... "1005", "1014",
+// "1015"). The window decides nothing: what the user does (Close, Escape or
+// the close box, F1, an item of the window menu) goes to the action sink,
+// and the dialog's logic answers through the view.
+#include <QDialog>
+#include <functional>
+#include <map>
+
+#include "platform/loop/MessageLoop.h"
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace platform {
+
+class FirmwareProgressWindow : public QDialog {
+ public:
+  using ActionSink = std::function<void(MessageType type, unsigned id)>;
+
+  explicit FirmwareProgressWindow(ActionSink sink);
+
+  // The control with the template id, or null.
+  QWidget* Control(int id) const;
+  QProgressBar* ProgressBar() const { return bar_; }
+  QPushButton* CloseButton() const { return closeButton_; }
+  QMenu* WindowMenu() const { return windowMenu_; }
+
+  // Adds a separator and an item to the window menu, which the menu button
+  // at the bottom left and a right click on the window open.
+  void AddMenuItem(unsigned command, const QString& text);
+  // Hides the window at the program's request; the logic is not told.
+  void CloseByProgram();
+
+ protected:
+  void reject() override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  QLabel* MakeText(int id);
+
+  ActionSink sink_;
+  std::map<int, QWidget*> controls_;
+  QProgressBar* bar_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  QToolButton* menuButton_ = nullptr;
+  bool closedByProgram_ = false;
+  bool watchingExposure_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/qt/QtDialogView.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <climits>
+
+#include "platform/qt/AboutBox.h"
+#include "platform/qt/DialogTemplates.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/FirmwareProgressWindow.h"
+#include "platform/qt/ModalOnLoop.h"
+
+namespace platform {
+
+QtDialogView::QtDialogView(WindowId window, MessageLoop& loop)
+    : windowId_(window),
+      loop_(loop),
+      window_(std::make_unique<FirmwareProgressWindow>([this](MessageType type, unsigned id) {
+        loop_.PostMessage(Message{type, windowId_, id, false});
+      })) {}
+
+QtDialogView::~QtDialogView() = default;
+
+void QtDialogView::SetTitle(const std::string& title) { window_->setWindowTitle(QString::fromStdString(title)); }
+
+void QtDialogView::SetControlText(int control, const std::string& text) {
+  QWidget* widget = window_->Control(control);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(QString::fromStdString(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(QString::fromStdString(text));
+  }
+}
+
+void QtDialogView::SetControlBold(int control, bool bold) {
+  if (QWidget* widget = window_->Control(control)) {
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+  }
+}
+
+void QtDialogView::ShowControl(int control, bool visible) {
+  if (QWidget* widget = window_->Control(control)) widget->setVisible(visible);
+}
+
+void QtDialogView::EnableControl(int control, bool enabled) {
+  if (QWidget* widget = window_->Control(control)) widget->setEnabled(enabled);
+}
+
+void QtDialogView::SetFocus(int control) {
+  if (QWidget* widget = window_->Control(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtDialogView::SetProgressRange(int control, uint32_t low, uint32_t high) {
+  if (control != progress_template::kProgressBar) return;
+  barScale_ = high > static_cast<uint32_t>(INT_MAX) ? high / static_cast<uint32_t>(INT_MAX) + 1 : 1;
+  window_->ProgressBar()->setRange(BarValue(low), BarValue(std::max(low, high)));
+}
+
+void QtDialogView::SetProgressPosition(int control, uint32_t position) {
+  if (control != progress_template::kProgressBar) return;
+  QProgressBar* bar = window_->ProgressBar();
+  bar->setValue(std::clamp(BarValue(position), bar->minimum(), bar->maximum()));
+}
+
+void QtDialogView::AddMenuItem(unsigned command, const std::string& text) {
+  window_->AddMenuItem(command, QString::fromStdString(text));
+}
+
+void QtDialogView::Show() {
+  // At least the template's size, more when the texts need it.
+  const DialogUnits units(window_->font());
+  const QSize least = units.Size(progress_template::kDialog.width, progress_template::kDialog.height);
+  const int width = std::max(least.width(), window_->sizeHint().width());
+  int height = std::max(least.height(), window_->sizeHint().height());
+  if (window_->layout() != nullptr && window_->layout()->hasHeightForWidth()) {
+    height = std::max(height, window_->layout()->totalHeightForWidth(width));
+  }
+  window_->resize(width, height);
+  window_->show();
+}
+
+bool QtDialogView::IsMinimized() const { return window_->isMinimized(); }
+
+void QtDialogView::BringToForeground() {
+  window_->raise();
+  window_->activateWindow();
+}
+
+void QtDialogView::ShowAboutBox() {
+  const std::unique_ptr<QDialog> box = MakeAboutBox(window_.get());
+  RunModalOnLoop(*box, loop_);
+}
+
+void QtDialogView::Close() { window_->CloseByProgram(); }
+
+}  // namespace platform

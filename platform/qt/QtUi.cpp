@@ -1,0 +1,36 @@
+#include "platform/qt/QtUi.h"
+
+#include <QApplication>
+
+#include "platform/loop/SystemMessageLoop.h"
+#include "platform/qt/DesktopSession.h"
+#include "platform/qt/ModalOnLoop.h"
+#include "platform/qt/QtDialogView.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtMessageBox.h"
+
+namespace platform {
+
+QtUi::QtUi(MessageLoop& loop) : QtUi(loop, nullptr) {}
+
+QtUi::QtUi(MessageLoop& loop, std::unique_ptr<QApplication> application)
+    : application_(std::move(application)), loop_(loop), session_(std::make_unique<DesktopSession>(loop)) {
+  if (auto* system = dynamic_cast<SystemMessageLoop*>(&loop)) InstallQtEventPump(*system);
+}
+
+QtUi::~QtUi() {
+  if (auto* system = dynamic_cast<SystemMessageLoop*>(&loop_)) system->SetEventPump(nullptr);
+}
+
+int QtUi::ShowMessageBox(const MessageBoxRequest& request) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(request);
+  RunModalOnLoop(*box, loop_);
+  return kIdOk;  // the box has only its OK button
+}
+
+std::unique_ptr<DialogView> QtUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
+  if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
+  return std::make_unique<QtDialogView>(window, loop);
+}
+
+}  // namespace platform
