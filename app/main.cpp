@@ -1,6 +1,7 @@
 // The program: wires the Linux implementations of the platform services,
 // runs the application object, and always exits with status 0.
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "platform/system/LinuxSystemServices.h"
 #include "platform/ui/ConsoleUi.h"
 
+#if defined(DOWNLOADER_HAVE_QT)
+#include "platform/qt/DesktopUi.h"
+#include "platform/qt/DisplayChoice.h"
+#endif
+
 int main(int argc, char** argv) {
   // The user's formats for dates and times, messages and the character set;
   // numbers are always read with "." as the decimal point, so LC_NUMERIC
@@ -23,7 +29,17 @@ int main(int argc, char** argv) {
   for (int category : {LC_CTYPE, LC_TIME, LC_MESSAGES, LC_COLLATE}) std::setlocale(category, "");
   platform::LinuxSystemServices system;
   platform::SystemMessageLoop loop;
-  platform::ConsoleUi ui;
+  platform::ConsoleUi consoleUi;
+  platform::Ui* ui = &consoleUi;
+#if defined(DOWNLOADER_HAVE_QT)
+  // The desktop when a display can really be reached (or DOWNLOADER_UI=qt),
+  // else the console; decided before anything of the toolkit is created.
+  std::unique_ptr<platform::QtUi> desktopUi;
+  if (platform::ChooseUi(platform::ProcessDisplayEnvironment()) == platform::UiChoice::Desktop) {
+    desktopUi = platform::MakeDesktopUi(argc > 0 ? argv[0] : "downloader", loop);
+    ui = desktopUi.get();
+  }
+#endif
   platform::FileRegistry registry(platform::FileRegistry::DefaultPath());
   // Held until the process ends: the kernel releases them however it ends.
   platform::AbstractSocketMutexes mutexes;
@@ -36,7 +52,7 @@ int main(int argc, char** argv) {
   platform::Platform services;
   services.system = &system;
   services.loop = &loop;
-  services.ui = &ui;
+  services.ui = ui;
   services.registry = &registry;
   services.mutexes = &mutexes;
   services.spooler = &spooler;

@@ -46,6 +46,7 @@ void SystemMessageLoop::Wake() {
     woken_ = true;
   }
   wake_.notify_one();
+  if (wakePump_) wakePump_();
 }
 
 }  // namespace platform

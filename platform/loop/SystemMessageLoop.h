@@ -19,7 +19,12 @@ class SystemMessageLoop : public BasicMessageLoop {
 
   uint32_t TickCount() override;
   void Sleep(unsigned milliseconds) override;
-  void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
+  // The pump, and how to wake it when a message is posted from another
+  // thread while it waits.
+  void SetEventPump(EventPump pump, std::function<void()> wake = {}) {
+    pump_ = std::move(pump);
+    wakePump_ = std::move(wake);
+  }
 
  protected:
   uint64_t Now() override;
@@ -30,6 +35,7 @@ class SystemMessageLoop : public BasicMessageLoop {
   std::condition_variable wake_;
   bool woken_ = false;
   EventPump pump_;
+  std::function<void()> wakePump_;
 };
 
 }  // namespace platform

@@ -21,7 +21,7 @@ void PumpQtEvents(unsigned maxMilliseconds) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void InstallQtEventPump(SystemMessageLoop& loop) { loop.SetEventPump(PumpQtEvents); }
+void InstallQtEventPump(SystemMessageLoop& loop) { loop.SetEventPump(PumpQtEvents, WakeQtEventPump); }
 
 void WakeQtEventPump() {
   QCoreApplication* application = QCoreApplication::instance();

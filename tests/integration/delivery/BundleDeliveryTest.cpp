@@ -1,6 +1,7 @@
 // A bundle packaged in memory and handed to the real CUPS client reaches the
 // printer's port as it was built: a bundle the printer accepts, carrying the
 // two files.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,7 +31,7 @@ TEST_P(BundleDeliveryTest, ThePackagedBundleArrivesByteForByte) {
   const std::optional<Bytes> received = OnlyDelivery();
   ASSERT_TRUE(received);
   ASSERT_EQ(received->size(), bundle.size());
-  EXPECT_TRUE(*received == bundle);
+  EXPECT_TRUE(std::equal(received->begin(), received->end(), bundle.begin(), bundle.end()));
   bundle_check::InspectionOptions options;
   options.expectedServiceMode = RFUPackager::kDefaultServiceModeValue;
   const bundle_check::BundleInspection found = bundle_check::InspectBundle(*received, options);
