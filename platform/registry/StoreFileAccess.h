@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/usb/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace platform::usb {
 

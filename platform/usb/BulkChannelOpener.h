@@ -1,7 +1,7 @@
 #pragma once
 // What tells the two builds of the channel library apart: how a port name
 // becomes the descriptor of an open bulk channel. Each build defines it.
-#include "platform/usb/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace platform::usb {
 

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/printer-sim/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace printer_sim {
+
+using platform::UniqueFd;
 
 class JobSpool {
  public:

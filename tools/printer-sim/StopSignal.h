@@ -3,9 +3,11 @@
 // poll its descriptor beside their socket, so raising it wakes them at once.
 #include <chrono>
 
-#include "tools/printer-sim/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace printer_sim {
+
+using platform::UniqueFd;
 
 class StopSignal {
  public:

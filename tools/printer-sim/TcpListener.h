@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "tools/printer-sim/StopSignal.h"
-#include "tools/printer-sim/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace printer_sim {
+
+using platform::UniqueFd;
 
 class TcpListener {
  public:

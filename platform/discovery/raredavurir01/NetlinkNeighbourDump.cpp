@@ -9,10 +9,12 @@
 #include <cstddef>
 
 #include "platform/discovery/raredavurir01/NetlinkNeighbourMessages.h"
-#include "platform/discovery/raredavurir01/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 #include "platform/discovery/sdi.h"
 
 namespace sdi {
+
+using platform::UniqueFd;
 namespace {
 
 // Large enough for any dump datagram: the kernel fills at most 32 KiB.
@@ -42,8 +44,8 @@ int ReadNeighboursByNetlink(std::vector<NeighbourEntry>& entries) {
   UniqueFd socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
   if (!socket) return SDI_ERROR_NEIGHBOUR_TABLE;
   const timeval receiveTimeout{1, 0};
-  if (::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &receiveTimeout, sizeof receiveTimeout) != 0 ||
-      !SendDumpRequest(socket.get())) {
+  if (::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &receiveTimeout, sizeof receiveTimeout) != 0 ||
+      !SendDumpRequest(socket.Get())) {
     return SDI_ERROR_NEIGHBOUR_TABLE;
   }
   std::vector<std::byte> buffer(kReceiveBufferSize);
@@ -55,7 +57,7 @@ int ReadNeighboursByNetlink(std::vector<NeighbourEntry>& entries) {
     message.msg_namelen = sizeof sender;
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    const ssize_t received = ::recvmsg(socket.get(), &message, 0);
+    const ssize_t received = ::recvmsg(socket.Get(), &message, 0);
     if (received < 0 && errno == EINTR) continue;
     if (received <= 0 || (message.msg_flags & MSG_TRUNC) != 0) break;
     if (sender.nl_pid != 0) continue;  // only the kernel answers a dump

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 
-#include "platform/discovery/raredavurir01/UniqueFd.h"
+#include "platform/system/UniqueFd.h"
 
 namespace sdi {
+
+using platform::UniqueFd;
 namespace {
 
 constexpr std::uint16_t kDiscardPort = 9;
@@ -31,7 +33,7 @@ void SendUdpProbes(const std::vector<std::uint32_t>& targets) {
     target.sin_port = htons(kDiscardPort);
     target.sin_addr.s_addr = htonl(targets[i]);
     // A probe that cannot be sent only leaves that host unresolved.
-    (void)::sendto(socket.get(), nullptr, 0, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&target),
+    (void)::sendto(socket.Get(), nullptr, 0, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&target),
                    sizeof target);
   }
 }

@@ -16,7 +16,7 @@
 namespace {
 
 using platform::usb::BufferedBulkChannel;
-using platform::usb::UniqueFd;
+using platform::UniqueFd;
 
 enum class Transport { SocketPair, Pipe };
 

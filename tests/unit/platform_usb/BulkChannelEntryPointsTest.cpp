@@ -17,17 +17,17 @@ int CloseBulk();
 }
 
 namespace {
-platform::usb::UniqueFd nextChannelEnd;
+platform::UniqueFd nextChannelEnd;
 }
 
-platform::usb::UniqueFd platform::usb::OpenBulkChannelDescriptor(const char* port) {
+platform::UniqueFd platform::usb::OpenBulkChannelDescriptor(const char* port) {
   if (std::string(port) != "test") return {};
   return std::move(nextChannelEnd);
 }
 
 namespace {
 
-using platform::usb::UniqueFd;
+using platform::UniqueFd;
 
 class BulkChannelEntryPointsTest : public ::testing::Test {
  protected:

@@ -24,10 +24,13 @@ class UniqueFd {
 
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
+  explicit operator bool() const { return fd_ >= 0; }
   // Closes now; the result of close(2), so a failed flush can be seen.
   int Close() { return ::close(std::exchange(fd_, -1)); }
-  void Reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  // Closes the descriptor held, if any, and takes the new one.
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
 
  private:
