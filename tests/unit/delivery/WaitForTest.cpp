@@ -1,6 +1,8 @@
 // The wait for a ready printer, on the virtual clock.
 #include <gmock/gmock.h>
 
+#include "PrinterDocumentTexts.h"
+
 #include "DeliveryFixture.h"
 
 using ::testing::Contains;
@@ -11,10 +13,6 @@ using Failure = platform::HttpResponse::Failure;
 
 namespace {
 
-std::string Status(const std::string& word) {
-  return "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\" xmlns:pscat=\"urn:b\"><psdyn:Status><pscat:StatusCategory>" +
-         word + "</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
-}
 
 class WaitForTest : public DeliveryFixture {
  protected:
@@ -25,7 +23,7 @@ class WaitForTest : public DeliveryFixture {
   // The printer answers with these words, one reading each; the virtual time
   // of every reading is noted.
   void Answers(const std::vector<std::string>& words) {
-    for (const std::string& w : words) fake.http.AnswerOk(Status(w));
+    for (const std::string& w : words) fake.http.AnswerOk(StatusDocument(w));
   }
   bool Wait(int budget) { return app.WaitFor(printer, {"calibrating", "processing"}, {"jammed", "processing2"}, budget); }
   std::size_t Readings() const { return fake.http.Requests().size(); }
@@ -60,7 +58,7 @@ TEST_F(WaitForTest, BudgetsAndReadings) {
     FakePlatform local;
     CDownloaderApp localApp(local.services, {"downloader"});
     localApp.InitInstance();
-    for (int i = 0; i < 10; ++i) local.http.AnswerOk(Status("calibrating"));
+    for (int i = 0; i < 10; ++i) local.http.AnswerOk(StatusDocument("calibrating"));
     EXPECT_FALSE(localApp.WaitFor(printer, {"calibrating"}, {}, c.budget)) << c.budget;
     EXPECT_EQ(local.http.Requests().size(), c.readings) << c.budget;
     EXPECT_EQ(local.loop.Elapsed() / 1000, c.elapsedSeconds) << c.budget;
@@ -110,7 +108,7 @@ TEST_F(WaitForTest, SessionMessagesEndTheWaitWithReady) {
     FakePlatform local;
     CDownloaderApp localApp(local.services, {"downloader"});
     localApp.InitInstance();
-    for (int i = 0; i < 10; ++i) local.http.AnswerOk(Status("calibrating"));
+    for (int i = 0; i < 10; ++i) local.http.AnswerOk(StatusDocument("calibrating"));
     local.loop.PostAt(30000, c.message);
     EXPECT_TRUE(localApp.WaitFor(printer, {"calibrating"}, {}, 300));
     EXPECT_EQ(local.loop.Elapsed(), 30000u);

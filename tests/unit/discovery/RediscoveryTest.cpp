@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "PrinterDocumentTexts.h"
 #include "app/CDownloaderApp.h"
 #include "xml/ProductStatusDyn.h"
 
@@ -12,10 +13,6 @@ using Call = platform::ScriptedDiscoveryLibrary::Call;
 using Failure = platform::HttpResponse::Failure;
 
 namespace {
-
-const char kReady[] =
-    "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:psdyn\" xmlns:pscat=\"urn:pscat\"><psdyn:Status>"
-    "<pscat:StatusCategory>ready</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
 
 class RediscoveryTest : public ::testing::Test {
  protected:
@@ -44,7 +41,7 @@ class RediscoveryTest : public ::testing::Test {
 };
 
 TEST_F(RediscoveryTest, ReadAtTheStoredAddress) {
-  fake.http.AnswerOk(kReady);
+  fake.http.AnswerOk(StatusDocument("ready"));
   EXPECT_EQ(Try(), 0);
   EXPECT_EQ(status.statusCategory, "ready");
   EXPECT_THAT(Hosts(), ElementsAre("10.0.0.5"));
@@ -53,7 +50,7 @@ TEST_F(RediscoveryTest, ReadAtTheStoredAddress) {
 
 TEST_F(RediscoveryTest, StaleAddressReachedByHostName) {
   Unreachable();
-  fake.http.AnswerOk(kReady);
+  fake.http.AnswerOk(StatusDocument("ready"));
   EXPECT_EQ(Try(), 0);
   EXPECT_THAT(Hosts(), ElementsAre("10.0.0.5", "brivora.local"));
   EXPECT_EQ(printer.ipAddress, "");
@@ -66,7 +63,7 @@ TEST_F(RediscoveryTest, FoundAgainByHardwareAddress) {
   fake.discovery.devices = {{"10.0.0.77", {}}, {"10.0.0.88", {}}};
   Unreachable();
   Unreachable();
-  fake.http.AnswerOk(kReady);
+  fake.http.AnswerOk(StatusDocument("ready"));
   EXPECT_EQ(Try(), 93);
   EXPECT_EQ(printer.ipAddress, "10.0.0.77");  // the first device wins
   EXPECT_THAT(Hosts(), ElementsAre("10.0.0.5", "brivora.local", "10.0.0.77"));

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "PrinterDocumentTexts.h"
+
 #include "DeliveryFixture.h"
 
 using ::testing::Contains;
@@ -20,16 +22,6 @@ const char kRegistry[] =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
     "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
 
-std::string Config(const std::string& model, const std::string& date) {
-  return "<prdcfgdyn:ProductConfigDyn xmlns:prdcfgdyn=\"urn:p\" xmlns:dd=\"urn:d\"><prdcfgdyn:ProductInformation>"
-         "<dd:Version><dd:Date>" +
-         date + "</dd:Date></dd:Version><dd:MakeAndModel>" + model +
-         "</dd:MakeAndModel></prdcfgdyn:ProductInformation></prdcfgdyn:ProductConfigDyn>";
-}
-std::string Status(const std::string& word) {
-  return "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\" xmlns:pscat=\"urn:b\"><psdyn:Status><pscat:StatusCategory>" +
-         word + "</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
-}
 
 std::string Section(const std::string& version = "20260101", const std::string& busytime = "2.5") {
   return "<AutoFwDl name=\"fw\"><NotReadyStates><NotReadyState>processing</NotReadyState></NotReadyStates>"
@@ -66,8 +58,8 @@ class AutoFwDlTest : public DeliveryFixture {
 };
 
 TEST_F(AutoFwDlTest, OlderFirmwareIsReplacedAndTheDialogFollows) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  fake.http.AnswerOk(Status("ready"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  fake.http.AnswerOk(StatusDocument("ready"));
   EXPECT_FALSE(Run(Section()));  // DisplayDialog always answers false
   EXPECT_THAT(Sent(), ElementsAre(kFirmware));
   EXPECT_EQ(fake.spooler.FinishedJobs()[0].documentName, "Corvane Printer Update");
@@ -100,7 +92,7 @@ TEST_F(AutoFwDlTest, NothingIsSentWhenTheFirmwareIsNotOlder) {
       {"Corvane Brivora 500 series", "2020-1-1", "Either Product datecode or the new datecode is not 8 chars long."},
   };
   for (const Case& c : cases) {
-    fake.http.AnswerOk(Config(c.model, c.date));
+    fake.http.AnswerOk(ConfigDocument(c.model, c.date));
     EXPECT_FALSE(Run(Section()));
     EXPECT_THAT(fake.LogLines(), Contains(HasSubstr(c.line)));
     EXPECT_THAT(fake.LogLines().back(), HasSubstr("AutoFwDl-start - EvaluateProductInformation failed"));
@@ -110,15 +102,15 @@ TEST_F(AutoFwDlTest, NothingIsSentWhenTheFirmwareIsNotOlder) {
 }
 
 TEST_F(AutoFwDlTest, AnEmptyVersionIsReadFromTheFirmwareFile) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  fake.http.AnswerOk(Status("ready"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  fake.http.AnswerOk(StatusDocument("ready"));
   Run(Section(""));
   EXPECT_THAT(Sent(), ElementsAre(kFirmware));
 }
 
 TEST_F(AutoFwDlTest, APrinterThatStaysBusyIsReadTwentyTwoTimes) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  for (int i = 0; i < 30; ++i) fake.http.AnswerOk(Status("processing"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  for (int i = 0; i < 30; ++i) fake.http.AnswerOk(StatusDocument("processing"));
   Run(Section());
   EXPECT_EQ(fake.http.Requests().size(), 1u + 22u);
   EXPECT_EQ(fake.loop.Elapsed(), 315000u);
@@ -128,18 +120,18 @@ TEST_F(AutoFwDlTest, APrinterThatStaysBusyIsReadTwentyTwoTimes) {
 }
 
 TEST_F(AutoFwDlTest, ReadyAtTheThirdReading) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  fake.http.AnswerOk(Status("processing"));
-  fake.http.AnswerOk(Status("processing"));
-  fake.http.AnswerOk(Status("ready"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  fake.http.AnswerOk(StatusDocument("processing"));
+  fake.http.AnswerOk(StatusDocument("processing"));
+  fake.http.AnswerOk(StatusDocument("ready"));
   fake.loop.CallAt(30001, [this] { EXPECT_EQ(fake.spooler.FinishedJobs().size(), 1u); });
   Run(Section());
   EXPECT_THAT(Sent(), ElementsAre(kFirmware));
 }
 
 TEST_F(AutoFwDlTest, TheEndOfTheSessionDuringTheWaitSendsNothing) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  for (int i = 0; i < 5; ++i) fake.http.AnswerOk(Status("processing"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  for (int i = 0; i < 5; ++i) fake.http.AnswerOk(StatusDocument("processing"));
   fake.loop.PostAt(20000, Message{MessageType::QueryEndSession, platform::kBroadcastWindow, 0, false});
   Run(Section());
   EXPECT_TRUE(app.rebootRequested);
@@ -153,8 +145,8 @@ TEST_F(AutoFwDlTest, FileConnectionGoesOnWithoutASpoolerPrinter) {
       "\"ConnectionType\"=\"file\"\r\n");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
-  File("ProductConfigDyn.xml", Config("Corvane Brivora 500 series", "2024-06-03"));
-  File("ProductStatusDyn.xml", Status("ready"));
+  File("ProductConfigDyn.xml", ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  File("ProductStatusDyn.xml", StatusDocument("ready"));
   Run(Section("20260101", "0.05"));
   std::filesystem::current_path(previous);
   EXPECT_THAT(fake.LogLines(), Contains("AutoFwDl-start - EnumeratePrinters failed"));
@@ -176,8 +168,8 @@ TEST_F(AutoFwDlTest, EarlyStops) {
 }
 
 TEST_F(AutoFwDlTest, ASendingThatFailsReleasesTheInhibitor) {
-  fake.http.AnswerOk(Config("Corvane Brivora 500 series", "2024-06-03"));
-  fake.http.AnswerOk(Status("ready"));
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  fake.http.AnswerOk(StatusDocument("ready"));
   fake.spooler.FailAt(platform::RecordingSpooler::Step::Write);
   EXPECT_FALSE(Run(Section()));
   EXPECT_EQ(fake.LogLines().back(), "AutoFwDl-start - SendPrintJob failed");

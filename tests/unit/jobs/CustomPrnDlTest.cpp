@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "PrinterDocumentTexts.h"
+
 #include "DeliveryFixture.h"
 #include "platform/text/TextConversion.h"
 
@@ -19,14 +21,6 @@ const char kRegistry[] =
     "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"Hostname\"=\"brivora.local\"\r\n"
     "\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
 
-std::string Media(const std::string& size) {
-  return "<mediadyn:MediaDyn xmlns:mediadyn=\"urn:m\" xmlns:dd=\"urn:d\"><dd:MediaSizeName>" + size +
-         "</dd:MediaSizeName></mediadyn:MediaDyn>";
-}
-std::string Status(const std::string& word) {
-  return "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\" xmlns:pscat=\"urn:b\"><psdyn:Status><pscat:StatusCategory>" +
-         word + "</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
-}
 
 std::string Section(const std::string& mode = "") {
   return "<CustomPrnDl name=\"Test page\"" + (mode.empty() ? std::string() : " mode=\"" + mode + "\"") +
@@ -65,8 +59,8 @@ class CustomPrnDlTest : public DeliveryFixture {
     return sent;
   }
   void Printer(const std::string& media, const std::string& status) {
-    fake.http.AnswerOk(Media(media));
-    fake.http.AnswerOk(Status(status));
+    fake.http.AnswerOk(MediaDocument(media));
+    fake.http.AnswerOk(StatusDocument(status));
   }
 
   bool result = false;
@@ -212,7 +206,7 @@ TEST_F(CustomPrnDlTest, FailuresAndTheirMessages) {
 }
 
 TEST_F(CustomPrnDlTest, StatusNotReadAndPrinterGone) {
-  fake.http.AnswerOk(Media("Letter"));
+  fake.http.AnswerOk(MediaDocument("Letter"));
   fake.http.AnswerFailure(platform::HttpResponse::Failure::Send, 7, "refused");
   EXPECT_THAT(Run(Section()), ElementsAre("Failure to print. Please turn your \n\rprinter off and then on again."));
   EXPECT_THAT(fake.LogLines(), Contains("CustomPrnDl -startImpl - ReadXMLFile ProductStatusDyn failed"));
@@ -230,8 +224,8 @@ TEST_F(CustomPrnDlTest, FileConnectionReadsDocumentsFromTheCurrentFolderAndSends
       "\"ConnectionType\"=\"file\"\r\n");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
-  File("MediaDyn.xml", Media("A4"));
-  File("ProductStatusDyn.xml", Status("ready"));
+  File("MediaDyn.xml", MediaDocument("A4"));
+  File("ProductStatusDyn.xml", StatusDocument("ready"));
   const auto texts = Run(Section());
   std::filesystem::current_path(previous);
   EXPECT_THAT(texts, ElementsAre("A test page has been sent to your printer."));

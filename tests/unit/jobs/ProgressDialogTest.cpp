@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "PrinterDocumentTexts.h"
+
 #include "DeliveryFixture.h"
 #include "app/DownloaderTool.h"
 
@@ -30,10 +32,6 @@ class CountingJob : public DownloaderTool {
   platform::VirtualMessageLoop& loop_;
 };
 
-std::string Status(const std::string& word) {
-  return "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\" xmlns:pscat=\"urn:b\"><psdyn:Status><pscat:StatusCategory>" +
-         word + "</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
-}
 
 class ProgressDialogTest : public DeliveryFixture {
  protected:
@@ -166,7 +164,7 @@ TEST_F(ProgressDialogTest, DisplayModeTexts) {
 
 TEST_F(ProgressDialogTest, CalibrationEndsAfterThreeProcessingReadings) {
   const int first = FirstReadingTick();
-  for (int i = 0; i < 3; ++i) fake.http.AnswerOk(Status("processing"));
+  for (int i = 0; i < 3; ++i) fake.http.AnswerOk(StatusDocument("processing"));
   EXPECT_EQ(Run(2, 30, 60, 200000), CAutoFwDlDlg::kClosed);
   // Readings at the first reading tick and every eighth after it; the third
   // "processing" ends the calibration.
@@ -200,7 +198,7 @@ TEST_F(ProgressDialogTest, AFailedReadingStartsTheDownloadAtOnce) {
 }
 
 TEST_F(ProgressDialogTest, APrinterThatNeverStopsCalibratingStillGetsItsDownload) {
-  for (int i = 0; i < 20; ++i) fake.http.AnswerOk(Status("calibrating"));
+  for (int i = 0; i < 20; ++i) fake.http.AnswerOk(StatusDocument("calibrating"));
   Run(2, 10, 20, 200000);
   ASSERT_EQ(job.times.size(), 1u);
   // At the first reading at or past 19 s into the bar.

@@ -4,6 +4,8 @@
 // and every state is saved as a screenshot.
 #include <gmock/gmock.h>
 
+#include "PrinterDocumentTexts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -39,10 +41,6 @@ class CountingJob : public DownloaderTool {
   int downloads = 0;
 };
 
-std::string Status(const std::string& word) {
-  return "<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\" xmlns:pscat=\"urn:b\"><psdyn:Status><pscat:StatusCategory>" +
-         word + "</pscat:StatusCategory></psdyn:Status></psdyn:ProductStatusDyn>";
-}
 
 platform::FirmwareProgressWindow* ProgressWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -130,7 +128,7 @@ TEST_F(ProgressDialogOnDesktopTest, RunningInEachDisplayMode) {
 }
 
 TEST_F(ProgressDialogOnDesktopTest, CalibratingBeforeTheDownload) {
-  for (int i = 0; i < 10; ++i) fake.http.AnswerOk(Status("calibrating"));
+  for (int i = 0; i < 10; ++i) fake.http.AnswerOk(StatusDocument("calibrating"));
   At(15500, [&] {
     EXPECT_EQ(job.downloads, 0);
     EXPECT_EQ(Control<QProgressBar>(1000)->maximum(), 90000);
