@@ -114,7 +114,10 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
   const std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A hidden name beside the store, so the rename never crosses a file system.
+  std::string hiddenName(1, '.');
+  hiddenName.append(target.filename().string()).append(".XXXXXX");
+  std::string temporary = (folder / hiddenName).string();
   UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!fd.Valid()) return Fail(failure, "cannot create a temporary file in " + folder.string());
   PendingFile pending(temporary);
