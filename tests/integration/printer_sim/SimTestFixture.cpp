@@ -76,7 +76,9 @@ std::string SettingsDocument(const std::string& configDocument, std::string_view
     attributes += std::string(" ") + attribute.name() + "=\"" + attribute.value() + "\"";
   }
   const auto element = [](std::string_view name, std::string_view text) {
-    return "<" + std::string(name) + ">" + std::string(text) + "</" + std::string(name) + ">";
+    std::string markup(1, '<');
+    markup.append(name).append(">").append(text).append("</").append(name).append(">");
+    return markup;
   };
   return "<prdcfgdyn:ProductConfigDyn" + attributes + "><prdcfgdyn:ProductSettings>" +
          element("prdcfgdyn:ProductLanguage", element("dd:" + std::string(languageElement), language)) +

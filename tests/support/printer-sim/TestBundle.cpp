@@ -8,10 +8,6 @@
 namespace test_support {
 namespace {
 
-void AppendText(Bytes& bytes, std::string_view text) {
-  bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
 void AppendWord(Bytes& bytes, std::uint32_t value) {
   bytes.resize(bytes.size() + 4);
   PutWord(bytes, bytes.size() - 4, value);
@@ -36,10 +32,9 @@ void PutWord(Bytes& bytes, std::size_t offset, std::uint32_t value) {
 
 Bytes MakeBundle(std::span<const std::uint8_t> localization, std::span<const std::uint8_t> firmware,
                  std::string_view serviceMode) {
-  Bytes bundle;
-  AppendText(bundle, "\x1b%-12345X@PJL DEFAULT SERVICEMODE = ");
-  AppendText(bundle, serviceMode);
-  AppendText(bundle, "\n@PJL DEFAULT FLASHSYS =ONBOARDFLASHSYS\n\x1b%-12345X\n");
+  std::string header = "\x1b%-12345X@PJL DEFAULT SERVICEMODE = ";
+  header.append(serviceMode).append("\n@PJL DEFAULT FLASHSYS =ONBOARDFLASHSYS\n\x1b%-12345X\n");
+  Bytes bundle = BytesOf(header);
   const std::size_t data = localization.size() + firmware.size();
   const std::size_t padding = (4 - data % 4) % 4;
   AppendWord(bundle, static_cast<std::uint32_t>((data + padding) / 4));

@@ -49,7 +49,7 @@ TEST(CommandLineTokenizerTest, QuotesBlanksAndLimit) {
   for (const Case& c : cases) EXPECT_EQ(TokenizeCommandLine(c.line, 19), c.tokens) << c.line;
 
   std::string many;
-  for (int i = 1; i <= 25; ++i) many += "t" + std::to_string(i) + " ";
+  for (int i = 1; i <= 25; ++i) many.append("t").append(std::to_string(i)).append(" ");
   const auto tokens = TokenizeCommandLine(many, 19);
   ASSERT_EQ(tokens.size(), 19u);
   EXPECT_EQ(tokens.back(), "t19");

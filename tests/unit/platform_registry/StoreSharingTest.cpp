@@ -38,6 +38,13 @@ const char* StatusName(RegStatus status) {
   return "?";
 }
 
+// "V<writer>_<i>": a value name of its own for each write of each writer.
+std::string ValueName(int writer, int i) {
+  std::string name(1, 'V');
+  name.append(std::to_string(writer)).append("_").append(std::to_string(i));
+  return name;
+}
+
 // Runs the body in a child process as an ordinary user (permission checks do
 // not apply to root) and gives back the text it returned.
 template <typename Body>
@@ -84,7 +91,7 @@ TEST(StoreSharingTest, ConcurrentWritersLoseNothing) {
       const std::string own = "SOFTWARE\\Shared\\Writer" + std::to_string(writer);
       ok &= registry.CreateKey(own, nullptr) == RegStatus::Ok;
       for (int i = 0; i < kValuesEach; ++i) {
-        const std::string name = "V" + std::to_string(writer) + "_" + std::to_string(i);
+        const std::string name = ValueName(writer, i);
         ok &= registry.SetString("SOFTWARE\\Shared", name, name) == RegStatus::Ok;
         ok &= registry.SetString(own, "Last", std::to_string(i)) == RegStatus::Ok;
       }
@@ -105,7 +112,7 @@ TEST(StoreSharingTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(registry.QueryValue("SOFTWARE\\Shared", "Keep", value), RegStatus::Ok);
   for (int writer = 0; writer < kWriters; ++writer) {
     for (int i = 0; i < kValuesEach; ++i) {
-      const std::string name = "V" + std::to_string(writer) + "_" + std::to_string(i);
+      const std::string name = ValueName(writer, i);
       EXPECT_EQ(registry.QueryValue("SOFTWARE\\Shared", name, value), RegStatus::Ok) << name;
     }
     EXPECT_EQ(
