@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "delivery/ByteSum.h"
+
 namespace {
 
 void Configure(benchmark::internal::Benchmark* benchmark, int repetitions) {
@@ -77,13 +79,11 @@ void ReadFilesOnly(benchmark::State& state, BundleSources sources, std::size_t b
   CountBytes(state, bytes);
 }
 
-// The byte sum over data in memory, written as the packager writes it.
+// The packager's byte sum over data in memory.
 void ByteSumOnly(benchmark::State& state, std::size_t bytes) {
   const std::vector<uint8_t> data = TouchedBuffer(bytes);
   for (auto _ : state) {
-    uint32_t sum = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) sum += data[i];
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(AddBytes(0, data.data(), data.size()));
   }
   CountBytes(state, bytes);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/CDownloaderApp.h"
+#include "delivery/ByteSum.h"
 #include "delivery/ServiceModeSetting.h"
 
 namespace {
@@ -61,7 +62,7 @@ uint64_t AppendFromFile(std::ifstream& file, uint64_t size, ByteStream& stream, 
     uint8_t* piece = stream.data() + start + done;
     file.read(reinterpret_cast<char*>(piece), static_cast<std::streamsize>(want));
     const std::size_t got = static_cast<std::size_t>(file.gcount());
-    for (std::size_t i = 0; i < got; ++i) sum += piece[i];
+    sum = AddBytes(sum, piece, got);
     done += got;
     if (got < want) break;
   }
