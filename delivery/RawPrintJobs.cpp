@@ -55,41 +55,23 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
     spoolerProblem();
     return false;
   }
-  if (!spooler.StartDoc(printer, documentName)) {
-    log_->Write("Downloader - RawDataToPrinter: StartDocPrinter() failed");
+  // What has been taken from the spooler so far; a failed step gives it back
+  // in reverse order.
+  enum Taken { kPrinter, kDocument, kPage };
+  const auto fail = [&](const char* step, Taken taken) {
+    log_->Write("Downloader - RawDataToPrinter: %s() failed", std::string(step));
     spoolerProblem();
+    if (taken >= kPage) spooler.EndPage(printer);
+    if (taken >= kDocument) spooler.EndDoc(printer);
     spooler.ClosePrinter(printer);
     return false;
-  }
-  if (!spooler.StartPage(printer)) {
-    log_->Write("Downloader - RawDataToPrinter: StartPagePrinter() failed");
-    spoolerProblem();
-    spooler.EndDoc(printer);
-    spooler.ClosePrinter(printer);
-    return false;
-  }
+  };
+  if (!spooler.StartDoc(printer, documentName)) return fail("StartDocPrinter", kPrinter);
+  if (!spooler.StartPage(printer)) return fail("StartPagePrinter", kDocument);
   std::size_t written = 0;
-  if (!spooler.Write(printer, data, length, written)) {
-    log_->Write("Downloader - RawDataToPrinter: WritePrinter() failed");
-    spoolerProblem();
-    spooler.EndPage(printer);
-    spooler.EndDoc(printer);
-    spooler.ClosePrinter(printer);
-    return false;
-  }
-  if (!spooler.EndPage(printer)) {
-    log_->Write("Downloader - RawDataToPrinter: EndPagePrinter() failed");
-    spoolerProblem();
-    spooler.EndDoc(printer);
-    spooler.ClosePrinter(printer);
-    return false;
-  }
-  if (!spooler.EndDoc(printer)) {
-    log_->Write("Downloader - RawDataToPrinter: EndDocPrinter() failed");
-    spoolerProblem();
-    spooler.ClosePrinter(printer);
-    return false;
-  }
+  if (!spooler.Write(printer, data, length, written)) return fail("WritePrinter", kPage);
+  if (!spooler.EndPage(printer)) return fail("EndPagePrinter", kDocument);
+  if (!spooler.EndDoc(printer)) return fail("EndDocPrinter", kPrinter);
   spooler.ClosePrinter(printer);
   if (written != length) {
     log_->Write("Downloader - RawDataToPrinter: Count and Written mismatch");

@@ -13,7 +13,6 @@ using Failure = platform::HttpResponse::Failure;
 
 namespace {
 
-
 class WaitForTest : public DeliveryFixture {
  protected:
   WaitForTest() {

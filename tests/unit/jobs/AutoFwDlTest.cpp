@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "FileConnection.h"
 #include "PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
@@ -21,7 +22,6 @@ namespace {
 const char kRegistry[] =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
     "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
-
 
 std::string Section(const std::string& version = "20260101", const std::string& busytime = "2.5") {
   return "<AutoFwDl name=\"fw\"><NotReadyStates><NotReadyState>processing</NotReadyState></NotReadyStates>"
@@ -140,15 +140,13 @@ TEST_F(AutoFwDlTest, TheEndOfTheSessionDuringTheWaitSendsNothing) {
 }
 
 TEST_F(AutoFwDlTest, FileConnectionGoesOnWithoutASpoolerPrinter) {
-  fake.WriteRegistry(
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"FILE:\"\r\n\"PrinterName\"=\"Nobody\"\r\n"
-      "\"ConnectionType\"=\"file\"\r\n");
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  File("ProductConfigDyn.xml", ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
-  File("ProductStatusDyn.xml", StatusDocument("ready"));
-  Run(Section("20260101", "0.05"));
-  std::filesystem::current_path(previous);
+  fake.WriteRegistry(kFileConnectionRegistry);
+  {
+    const ScopedCurrentFolder inFolder(folder);
+    File("ProductConfigDyn.xml", ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+    File("ProductStatusDyn.xml", StatusDocument("ready"));
+    Run(Section("20260101", "0.05"));
+  }
   EXPECT_THAT(fake.LogLines(), Contains("AutoFwDl-start - EnumeratePrinters failed"));
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - SendPrintJob - eIoType File. Return"));
   EXPECT_EQ(fake.ui.dialogs.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "FileConnection.h"
 #include "PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
@@ -20,7 +21,6 @@ const char kRegistry[] =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
     "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"Hostname\"=\"brivora.local\"\r\n"
     "\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
-
 
 std::string Section(const std::string& mode = "") {
   return "<CustomPrnDl name=\"Test page\"" + (mode.empty() ? std::string() : " mode=\"" + mode + "\"") +
@@ -219,15 +219,14 @@ TEST_F(CustomPrnDlTest, StatusNotReadAndPrinterGone) {
 }
 
 TEST_F(CustomPrnDlTest, FileConnectionReadsDocumentsFromTheCurrentFolderAndSendsNothing) {
-  fake.WriteRegistry(
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"FILE:\"\r\n\"PrinterName\"=\"Nobody\"\r\n"
-      "\"ConnectionType\"=\"file\"\r\n");
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  File("MediaDyn.xml", MediaDocument("A4"));
-  File("ProductStatusDyn.xml", StatusDocument("ready"));
-  const auto texts = Run(Section());
-  std::filesystem::current_path(previous);
+  fake.WriteRegistry(kFileConnectionRegistry);
+  std::vector<std::string> texts;
+  {
+    const ScopedCurrentFolder inFolder(folder);
+    File("MediaDyn.xml", MediaDocument("A4"));
+    File("ProductStatusDyn.xml", StatusDocument("ready"));
+    texts = Run(Section());
+  }
   EXPECT_THAT(texts, ElementsAre("A test page has been sent to your printer."));
   EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - SendPrintJob - eIoType File. Return"));
