@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/system/WriteAll.h"
+
 namespace platform {
 namespace {
 
@@ -25,15 +27,6 @@ auto RetryOnInterrupt(Call call) {
 bool Fail(FileFailure& failure, std::string step) {
   failure = {errno, std::move(step)};
   return false;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), bytes.size()); });
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // A temporary file that is removed unless it was renamed into place.

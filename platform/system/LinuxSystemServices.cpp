@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/system/WriteAll.h"
+
 namespace platform {
 namespace {
 
@@ -24,15 +26,7 @@ class FdAppendFile : public AppendOnlyFile {
   bool Append(std::string_view bytes) override {
     // O_APPEND makes each write land at the end even while other processes
     // append to the same file, so lines of two runs never overwrite each other.
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    return WriteAll(fd_, bytes);
   }
 
  private:

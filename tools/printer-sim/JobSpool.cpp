@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/system/WriteAll.h"
+
 namespace printer_sim {
 namespace {
 
@@ -33,20 +35,6 @@ int JobNumber(const std::string& fileName) {
   return status == std::errc{} && end == digits.data() + digits.size() ? number : 0;
 }
 
-bool WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Blanks would split the log line's fields.
 std::string OneWord(std::string_view text) {
   std::string word(text.empty() ? "-" : text);
@@ -61,7 +49,7 @@ std::string OneWord(std::string_view text) {
 }  // namespace
 
 bool JobSpool::Entry::Append(std::string_view bytes) {
-  if (!WriteWhole(file_.Get(), bytes)) {
+  if (!platform::WriteAll(file_.Get(), bytes)) {
     return false;
   }
   size_ += bytes.size();
@@ -130,7 +118,7 @@ std::optional<std::string> JobSpool::Commit(std::unique_ptr<Entry> entry, std::s
       fmt::format("{} bytes={} kind={} detail={}", entry->Name(), entry->Size(), kind, OneWord(detail));
   const std::lock_guard lock(mutex_);
   const UniqueFd log(::open((folder_ / kLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-  if (!log.Valid() || !WriteWhole(log.Get(), line + "\n")) {
+  if (!log.Valid() || !platform::WriteAll(log.Get(), line + "\n")) {
     error = fmt::format("cannot append to {}: {}", (folder_ / kLogName).string(), std::strerror(errno));
     return std::nullopt;
   }
