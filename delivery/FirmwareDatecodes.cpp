@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/CDownloaderApp.h"
+#include "platform/text/TextConversion.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ bool CDownloaderApp::GetFWDateCodes(std::string deviceDatecode, std::string file
     log_->Write("Downloader- GetFWDateCodes - FW file [%s] does not exist.", firmwareFileName);
     return false;
   }
-  if (deviceDatecode.size() != kDatecodeLength || fileDatecode.size() != kDatecodeLength) {
+  if (platform::Utf16Length(deviceDatecode) != kDatecodeLength ||
+      platform::Utf16Length(fileDatecode) != kDatecodeLength) {
     log_->Write("Downloader- GetFWDateCodes - Either Product datecode or the new datecode is not 8 chars long. No "
                 "update.");
     return false;

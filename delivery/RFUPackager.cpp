@@ -137,7 +137,10 @@ bool RFUPackager::package(ByteStream& stream, const std::string& localizationFil
               static_cast<unsigned long>(localizationSize), static_cast<unsigned long>(firmwareSize));
   const uint64_t dataSize = uint64_t{localizationSize} + firmwareSize;
   const uint64_t padded = (dataSize + 3) / 4 * 4;
-  if (padded > std::numeric_limits<uint32_t>::max()) {
+  // The bundle goes to the printer as one job whose length is a 32-bit
+  // count, and the largest count means failure.
+  const uint64_t bundleSize = stream.size() + 12 + padded + 4;
+  if (bundleSize >= std::numeric_limits<uint32_t>::max()) {
     log_->Write("RFUPackager -package The two files together are too large for a bundle");
     return false;
   }
@@ -145,10 +148,10 @@ bool RFUPackager::package(ByteStream& stream, const std::string& localizationFil
   log_->Write("RFUPackager -package Total file size padded %lu bytes or %lu words", static_cast<unsigned long>(padded),
               static_cast<unsigned long>(padded / 4));
   try {
-    stream.reserve(stream.size() + 12 + padded + 4);
+    stream.reserve(bundleSize);
   } catch (const std::bad_alloc&) {
-    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(padded));
-    return false;
+    // Without room for the whole bundle at once the stream grows file by
+    // file, and addFile reports the file it cannot take.
   }
   AppendWord(stream, static_cast<uint32_t>(padded / 4));
   AppendWord(stream, kFlashWord);

@@ -81,8 +81,8 @@ int CAutoFwDlDlg::DoModal() {
     if (message.window == 0) continue;
     loop.DispatchMessage(message);
   }
-  loop.KillTimer(window_, kTimerId);
   log_->Write("AutoFwDlg::OnDestroy()");
+  loop.KillTimer(window_, kTimerId);
   view_->Close();
   loop.UnregisterWindow(window_);
   view_.reset();

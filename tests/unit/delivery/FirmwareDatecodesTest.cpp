@@ -60,6 +60,9 @@ TEST_F(FirmwareDatecodesTest, ComparisonAndRejections) {
       {"20270101", "", "fw.rfu", true, 20270101, 20260101, "Device FW datecode newer than File FW datecode."},
       {"2025010", "", "fw.rfu", false, 0, 0, "Either Product datecode or the new datecode is not 8 chars long. No update."},
       {"2025O101", "", "fw.rfu", false, 0, 0, "Either Product datecode or the new datecode is not a number. No update."},
+      // Eight characters, nine bytes: counted as characters, so not a number.
+      {"2025010\u00e9", "", "fw.rfu", false, 0, 0,
+       "Either Product datecode or the new datecode is not a number. No update."},
       {"20250101", "", "blanks.rfu", false, 0, 0,
        "Either Product datecode or the new datecode is not a number. No update."},
       {"20250101", "", "missing.rfu", false, 0, 0, "FW file [missing.rfu] does not exist."},

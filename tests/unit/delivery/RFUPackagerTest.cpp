@@ -93,6 +93,21 @@ TEST_F(RFUPackagerTest, MissingFilesAndShrunkenFiles) {
   EXPECT_THAT(fake.LogLines().back(), HasSubstr("gave 5 of its 8 bytes"));
 }
 
+TEST_F(RFUPackagerTest, FilesThatFitTheWordCountButNotOneJobAreRefusedUnread) {
+  // 2 GiB + (2 GiB - 8) bytes: the padded data still fits the 32-bit word
+  // count, but with the header the bundle would pass the 32-bit job length.
+  // Sparse files: nothing is read before the refusal.
+  const std::string localization = Path(File("big-loc.bin", ""));
+  const std::string firmware = Path(File("big-fw.rfu", ""));
+  std::filesystem::resize_file(localization, 1ull << 31);
+  std::filesystem::resize_file(firmware, (1ull << 31) - 8);
+  RFUPackager packager(&app);
+  ByteStream stream;
+  EXPECT_FALSE(packager.package(stream, localization, firmware));
+  EXPECT_EQ(std::string(stream.begin(), stream.end()), kHeader);
+  EXPECT_EQ(fake.LogLines().back(), "RFUPackager -package The two files together are too large for a bundle");
+}
+
 TEST_F(RFUPackagerTest, ServiceModeValueIsASettingNeverLogged) {
   fake.WriteRegistry(
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=\"QUENTORAX\"\r\n");
