@@ -10,7 +10,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
-#include "platform/mutex/AbstractSocketMutexes.h"
+#include "platform/mutex/OfdLockMutexes.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/session/LogindSession.h"
 #include "platform/spooler/CupsSpooler.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 #endif
   platform::FileRegistry registry(platform::FileRegistry::DefaultPath());
   // Held until the process ends: the kernel releases them however it ends.
-  platform::AbstractSocketMutexes mutexes;
+  platform::OfdLockMutexes mutexes;
   platform::CupsSpooler spooler;
   platform::CurlHttpClient http;
   platform::DlopenLibraryLoader libraries;
