@@ -3,16 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstddef>
-#include <cstring>
 
 #include "Installation.h"
+#include "platform/mutex/OfdLockMutexes.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -126,24 +124,25 @@ TEST_F(CustomPrnDlEndToEndTest, AStaleAddressIsReachedThroughTheHostName) {
 }
 
 TEST_F(CustomPrnDlEndToEndTest, AFirmwareDownloadOfAnotherProcessStopsIt) {
-  // Another process holds the firmware download mutex: a socket bound in
-  // the abstract namespace under its name.
+  // Another process of the user holds the firmware download mutex.
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
   const pid_t holder = ::fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const char name[] = "FWLOC_DNLD_MUTEX";
-    std::memcpy(address.sun_path + 1, name, sizeof name - 1);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), offsetof(sockaddr_un, sun_path) + sizeof name) != 0) ::_exit(1);
-    ::pause();
-    ::_exit(0);
+    platform::OfdLockMutexes mutexes;
+    const char created = mutexes.Create("FWLOC_DNLD_MUTEX") == platform::MutexCreateResult::Created ? 'y' : 'n';
+    (void)!::write(report[1], &created, 1);
+    for (;;) ::pause();
   }
-  ::usleep(200000);
-  const ProgramResult result = installation->Run({});
+  ::close(report[1]);
+  char created = 0;
+  EXPECT_EQ(::read(report[0], &created, 1), 1);
+  ::close(report[0]);
+  const ProgramResult result = created == 'y' ? installation->Run({}) : ProgramResult{};
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
+  ASSERT_EQ(created, 'y');
   EXPECT_THAT(result.errors, HasSubstr("Please allow the printer update to finish before printing a test page."));
   const std::string log = installation->Log();
   EXPECT_THAT(log, HasSubstr("CustomPrnDl -startImpl FWLOC_DNLD_MUTEX mutex exists. Exit."));
