@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/CDownloaderApp.h"
+#include "platform/text/LocaleText.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -85,8 +86,12 @@ bool CDownloaderApp::ReadDateCodeFromRFUFile(std::string firmwareFileName, std::
   std::string line;
   for (int attempt = 0; attempt < kLinesRead; ++attempt) {
     if (!ReadBoundedLine(file, line)) continue;  // at the end: the attempt still counts
-    if (line.find(kDatecodeToken) != std::string::npos && line.size() > kDatecodeToken.size() + kDatecodeLength) {
-      datecode = line.substr(line.size() - kDatecodeLength);
+    if (line.find(kDatecodeToken) == std::string::npos) continue;
+    // The line is text in the user's character set; its length and its last
+    // eight are counted in characters, as the datecode itself is.
+    const std::u16string text = platform::Utf8ToUtf16(platform::LocaleBytesToUtf8(line));
+    if (text.size() > kDatecodeToken.size() + kDatecodeLength) {
+      datecode = platform::Utf16ToUtf8(std::u16string_view(text).substr(text.size() - kDatecodeLength));
       return true;
     }
   }

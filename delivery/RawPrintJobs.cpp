@@ -77,6 +77,10 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
     log_->Write("Downloader - RawDataToPrinter: Count and Written mismatch");
     return false;
   }
+  // The spooler cancels a job without data rather than keep it held.
+  if (length == 0) {
+    log_->Write("Downloader - RawDataToPrinter: no data, nothing sent to the printer; the empty job was cancelled");
+  }
   return true;
 }
 

@@ -39,10 +39,14 @@ bool CDeviceInfo::Initialize() {
     case IO_NETWORK: {
       log_->Write("DeviceInfo: Initialize - connection type Network");
       try {
-        int error = 0;
-        m_hConnect = app_.Platform().http->Connect("Downloader", m_host, kPrinterHttpPort, error);
+        platform::ConnectFailure failure;
+        m_hConnect = app_.Platform().http->Connect("Downloader", m_host, kPrinterHttpPort, failure);
         if (!m_hConnect) {
-          log_->Write("DeviceInfo: Initialize - InternetOpen failed");
+          if (failure.step == platform::ConnectFailure::Step::Session) {
+            log_->Write("DeviceInfo: Initialize - InternetOpen failed");
+          } else {
+            log_->Write("DeviceInfo: Initialize - InternetConnect failed");
+          }
           return false;
         }
       } catch (const std::exception&) {

@@ -45,7 +45,6 @@ bool CDeviceInfo::SendHttpViaNetwork(eHTTPRequestType type, std::string pagePath
   request.receiveTimeoutMs = kTimeoutMs;
   request.maxBodyBytes = kMaxResponseBytes;
   if (type == HTTP_PUT) {
-    log_->Write("DeviceInfo: SendHttpViaNetwork PUT [%s]", *m_pDocument);
     request.body = platform::Utf8ToLocaleBytes(*m_pDocument);
     request.sendBody = true;
     request.readBody = false;
@@ -64,6 +63,7 @@ bool CDeviceInfo::SendHttpViaNetwork(eHTTPRequestType type, std::string pagePath
     return false;
   }
   log_->Write("DeviceInfo: SendHttpViaNetwork:HttpOpenRequest successful");
+  if (type == HTTP_PUT) log_->Write("DeviceInfo: SendHttpViaNetwork PUT [%s]", *m_pDocument);
 
   if (type == HTTP_GET) {
     log_->Write("DeviceInfo: SendHttpViaNetwork:HttpSendRequest returned with %d", response.failure != Failure::Send);

@@ -97,20 +97,21 @@ bool CDeviceInfo::SendHttpViaUSB(eHTTPRequestType type, std::string pagePath) {
     log_->Write("DeviceInfo: SendHttpViaUsb WriteBulk succeeded.");
     loop.Sleep(kFirstPollWaitMs);
 
-    // Poll and read: the printer hands its answer in chunks; a chunk that is
-    // not a multiple of 512 bytes, or a poll that finds nothing, ends it.
+    // Poll and read: the printer hands its answer in chunks; a chunk read
+    // that is not a multiple of 512 bytes, or a poll that finds nothing, ends
+    // it. What counts is the size of the chunk ReadBulk delivered, which may
+    // be less than BytesAvailable announced.
     std::array<unsigned char, kReadBufferBytes> buffer{};
     std::string received;
-    uint32_t wanted = 0;
+    uint32_t got = 0;
     do {
-      wanted = bulk.available();
+      const uint32_t wanted = bulk.available();
+      got = 0;
       if (wanted > MAX_P_TO_H_PACKETSIZE) {
         log_->Write("DeviceInfo: SendHttpViaUsb dwBytesThisTime > MAX_P_TO_H_PACKETSIZE. Error.");
-        wanted = 0;
-      }
-      if (wanted != 0) {
+      } else if (wanted != 0) {
         buffer.fill(0);
-        uint32_t got = wanted;
+        got = wanted;
         if (IsTrue(bulk.read(buffer.data(), &got))) {
           got = std::min(got, wanted);
           // The chunk is taken as text: it ends at its first zero byte.
@@ -124,10 +125,10 @@ bool CDeviceInfo::SendHttpViaUSB(eHTTPRequestType type, std::string pagePath) {
           }
         } else {
           log_->Write("DeviceInfo: ReadBulk failed. Exit.");
-          wanted = 0;
+          got = 0;
         }
       }
-    } while (wanted != 0 && wanted % kPacketMultiple == 0);
+    } while (got != 0 && got % kPacketMultiple == 0);
     // After a PUT the answer follows the text that was sent.
     *m_pDocument += platform::LocaleBytesToUtf8(received);
 

@@ -13,9 +13,17 @@ constexpr uint32_t kMinimumBuffer = 256;
 // A length no address list needs; a larger answer is the library's fault.
 constexpr uint32_t kMaximumBuffer = 64 * 1024;
 
-// The zero-filled buffer for an answer of the needed length.
+// The zero-filled buffer for an answer of the needed length, with a zero byte
+// to spare after it.
 std::vector<char> AnswerBuffer(uint32_t needed) {
   return std::vector<char>(std::clamp(needed, kMinimumBuffer, kMaximumBuffer) + 1, '\0');
+}
+
+// The length handed to the second call: the one the first call reported as
+// needed, unless the buffer could not be made that large; the library then
+// refuses the smaller buffer.
+uint32_t AnswerLength(uint32_t needed, const std::vector<char>& buffer) {
+  return std::min(needed, static_cast<uint32_t>(buffer.size() - 1));
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ std::string CDownloaderApp::GetIPAddress(const std::string& macAddress) {
     library.SDI_getIPAddress(0, nullptr, 0, &needed);
     std::vector<char> buffer = AnswerBuffer(needed);
     uint32_t unused = 0;
-    result = library.SDI_getIPAddress(0, buffer.data(), static_cast<uint32_t>(buffer.size() - 1), &unused);
+    result = library.SDI_getIPAddress(0, buffer.data(), AnswerLength(needed, buffer), &unused);
     if (result == 0) address = platform::LocaleBytesToUtf8(buffer.data());
     log_->Write("Downloader- GetIPAddress IPv4 address. strNewIP (%s).", address);
 
@@ -64,8 +72,7 @@ std::string CDownloaderApp::GetIPAddress(const std::string& macAddress) {
       library.SDI_getIPv6Addresses(0, nullptr, 0, &count, &needed);
       buffer = AnswerBuffer(needed);
       count = 0;
-      result = library.SDI_getIPv6Addresses(0, buffer.data(), static_cast<uint32_t>(buffer.size() - 1), &count,
-                                            &needed);
+      result = library.SDI_getIPv6Addresses(0, buffer.data(), AnswerLength(needed, buffer), &count, &needed);
       const std::string list = platform::LocaleBytesToUtf8(buffer.data());
       const std::size_t first = list.find_first_not_of(' ');
       if (first != std::string::npos) {

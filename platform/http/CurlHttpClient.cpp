@@ -16,22 +16,18 @@ CURLcode InitialiseCurlOnce() {
 }  // namespace
 
 std::unique_ptr<HttpConnection> CurlHttpClient::Connect(const std::string& userAgent, const std::string& host,
-                                                        unsigned port, int& errorCode) {
-  errorCode = CURLE_OK;
-  if (const CURLcode init = InitialiseCurlOnce(); init != CURLE_OK) {
-    errorCode = init;
+                                                        unsigned port, ConnectFailure& failure) {
+  using Step = ConnectFailure::Step;
+  failure = ConnectFailure{};
+  const auto fail = [&](Step step, CURLcode code) {
+    failure = ConnectFailure{step, code};
     return nullptr;
-  }
-  auto address = CurlServerAddress::FromHostAndPort(host, port);
-  if (!address) {
-    errorCode = CURLE_URL_MALFORMAT;
-    return nullptr;
-  }
+  };
+  if (const CURLcode init = InitialiseCurlOnce(); init != CURLE_OK) return fail(Step::Session, init);
   CurlEasyHandle handle(curl_easy_init());
-  if (!handle) {
-    errorCode = CURLE_FAILED_INIT;
-    return nullptr;
-  }
+  if (!handle) return fail(Step::Session, CURLE_FAILED_INIT);
+  auto address = CurlServerAddress::FromHostAndPort(host, port);
+  if (!address) return fail(Step::Server, CURLE_URL_MALFORMAT);
   return std::make_unique<CurlHttpConnection>(std::move(handle), userAgent, std::move(*address));
 }
 

@@ -8,10 +8,11 @@ namespace platform {
 
 class CurlHttpClient : public HttpClient {
  public:
-  // errorCode receives a CURLcode when the connection cannot be prepared
-  // (libcurl not usable, or a host or port that is not a plain server address).
+  // The failure's code is a CURLcode: the session step fails when libcurl
+  // cannot be used, the server step for a host or port that is not a plain
+  // server address.
   std::unique_ptr<HttpConnection> Connect(const std::string& userAgent, const std::string& host, unsigned port,
-                                          int& errorCode) override;
+                                          ConnectFailure& failure) override;
 };
 
 }  // namespace platform

@@ -27,6 +27,21 @@ bool HasUserInfo(CURLU* url) {
   return UrlPart(url, CURLUPART_USER) || UrlPart(url, CURLUPART_PASSWORD) || UrlPart(url, CURLUPART_OPTIONS);
 }
 
+// The request target of a page path: from the server's root, with every
+// blank percent-encoded. Anything else that no URL may hold stays, so that
+// libcurl refuses it.
+std::string RequestTarget(const std::string& path) {
+  std::string target = path.starts_with('/') ? "" : "/";
+  for (const char c : path) {
+    if (c == ' ') {
+      target += "%20";
+    } else {
+      target += c;
+    }
+  }
+  return target;
+}
+
 }  // namespace
 
 std::optional<CurlServerAddress> CurlServerAddress::FromHostAndPort(const std::string& host, unsigned port) {
@@ -46,7 +61,7 @@ std::optional<CurlServerAddress> CurlServerAddress::FromHostAndPort(const std::s
 
 CurlUrlHandle CurlServerAddress::PageUrl(const std::string& path, std::string& errorText) const {
   CURLUcode code = CURLUE_OK;
-  CurlUrlHandle url = ParseUrl(base_ + path, code);
+  CurlUrlHandle url = ParseUrl(base_ + RequestTarget(path), code);
   if (!url) {
     errorText = curl_url_strerror(code);
     return nullptr;

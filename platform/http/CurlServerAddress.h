@@ -17,9 +17,10 @@ class CurlServerAddress {
   // brackets) or the port (1 to 65535) is not a plain server address.
   static std::optional<CurlServerAddress> FromHostAndPort(const std::string& host, unsigned port);
 
-  // The URL of a page: the path appended to the server address as it stands.
-  // Null, with the reason in errorText, when libcurl refuses the URL or when
-  // the path would move the request to another server.
+  // The URL of a page: the path appended to the server address, from the
+  // server's root (a missing leading "/" is added) and with each blank sent
+  // as "%20". Null, with the reason in errorText, when libcurl refuses the
+  // URL or when the path would move the request to another server.
   CurlUrlHandle PageUrl(const std::string& path, std::string& errorText) const;
 
  private:

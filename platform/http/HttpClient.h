@@ -10,7 +10,10 @@ namespace platform {
 
 struct HttpRequest {
   std::string verb;  // "GET" or "PUT"
-  std::string path;  // absolute path on the server, sent as it stands
+  // The page's path on the server. It always starts at the server's root (a
+  // leading "/" is added when missing), and a blank, which no request line
+  // may hold, goes out as "%20"; everything else is sent as it stands.
+  std::string path;
   std::string body;  // sent (with its length) when sendBody is set
   bool sendBody = false;
   bool readBody = true;  // false: the response body is not read
@@ -34,6 +37,17 @@ struct HttpResponse {
   std::string body;
 };
 
+// Why Connect gave no connection, in the two steps of setting one up.
+struct ConnectFailure {
+  enum class Step {
+    None,
+    Session,  // the client itself could not be started
+    Server,   // the host or port is not a server address the client can use
+  };
+  Step step = Step::None;
+  int errorCode = 0;  // the client's code for the failure
+};
+
 // One connection to one host and port, kept alive between requests.
 class HttpConnection {
  public:
@@ -46,9 +60,9 @@ class HttpClient {
   virtual ~HttpClient() = default;
   // A connection for the user agent to the host (a name, an IPv4 address, or
   // an IPv6 address in square brackets) and port; nothing is sent yet. Null on
-  // failure, with errorCode set.
+  // failure, with the failed step and its code in `failure`.
   virtual std::unique_ptr<HttpConnection> Connect(const std::string& userAgent, const std::string& host,
-                                                  unsigned port, int& errorCode) = 0;
+                                                  unsigned port, ConnectFailure& failure) = 0;
 };
 
 }  // namespace platform

@@ -25,8 +25,10 @@ class ScriptedHttpClient : public HttpClient {
     HttpRequest request;
   };
 
-  // The next Connect fails with this code (one failure per call).
-  void FailNextConnect(int errorCode) { state_->connectFailures.push_back(errorCode); }
+  // The next Connect fails in this step with this code (one failure per call).
+  void FailNextConnect(ConnectFailure::Step step, int errorCode) {
+    state_->connectFailures.push_back(ConnectFailure{step, errorCode});
+  }
 
   // Queues the answer to the next request.
   void Answer(HttpResponse response) { state_->responses.push_back(std::move(response)); }
@@ -56,11 +58,11 @@ class ScriptedHttpClient : public HttpClient {
   std::size_t UnusedAnswers() const { return state_->responses.size(); }
 
   std::unique_ptr<HttpConnection> Connect(const std::string& userAgent, const std::string& host, unsigned port,
-                                          int& errorCode) override {
+                                          ConnectFailure& failure) override {
     state_->connects.push_back({userAgent, host, port});
-    errorCode = 0;
+    failure = ConnectFailure{};
     if (!state_->connectFailures.empty()) {
-      errorCode = state_->connectFailures.front();
+      failure = state_->connectFailures.front();
       state_->connectFailures.pop_front();
       return nullptr;
     }
@@ -69,7 +71,7 @@ class ScriptedHttpClient : public HttpClient {
 
  private:
   struct State {
-    std::deque<int> connectFailures;
+    std::deque<ConnectFailure> connectFailures;
     std::deque<HttpResponse> responses;
     std::vector<ConnectRecord> connects;
     std::vector<RequestRecord> requests;

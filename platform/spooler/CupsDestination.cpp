@@ -119,7 +119,7 @@ bool CupsDestination::FinishJob(Failure& failure) {
   if (writeFailed_) {
     failure = Failure{IPP_STATUS_ERROR_NOT_POSSIBLE, "The job's data could not be sent in full; the job is cancelled"};
   } else if (bytesWritten_ == 0) {
-    failure = Failure{IPP_STATUS_ERROR_BAD_REQUEST, "The job has no data; the job is cancelled"};
+    return CancelJob(failure);
   } else if (!Succeeded(cupsFinishDestDocument(http_.get(), dest_.begin(), info_.get()))) {
     failure = LastFailure();
   } else {

@@ -28,8 +28,9 @@ class CupsDestination {
   // A failed write marks the job failed: it can only be cancelled then.
   bool Write(const uint8_t* data, std::size_t length, std::size_t& written, Failure& failure);
   // Closes the document and hands the job to the scheduler. A job whose
-  // writing failed, which got no byte, or which the scheduler refuses is
-  // cancelled instead, and false is returned.
+  // writing failed, or which the scheduler refuses, is cancelled instead, and
+  // false is returned. A job that got no byte is cancelled, since the
+  // scheduler takes no empty document; that is no failure.
   bool FinishJob(Failure& failure);
   // Drops the document being sent and cancels the job.
   bool CancelJob(Failure& failure);

@@ -1,8 +1,9 @@
 #pragma once
 // A spooler double for tests: a fixed list of printers, every call recorded in
 // order, the bytes of each finished job kept, and failures on request. It
-// keeps the promises of the Spooler interface: a job that got no byte, or
-// whose writing failed, ends with EndDoc returning false and is not kept.
+// keeps the promises of the Spooler interface: a job whose writing failed
+// ends with EndDoc returning false and is not kept; a job that got no byte
+// ends with EndDoc returning true and is not kept either.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -116,19 +117,19 @@ class RecordingSpooler final : public Spooler {
     PendingJob* job = FindJob(printer);
     if (!job) return false;
     // Whatever the outcome, the job is over: finished, or cancelled.
-    bool finished = false;
+    bool ended = false;
     if (Failing(Step::EndDoc)) {
       // the failure is recorded; the job is dropped
     } else if (job->failed) {
       Error("The job's data could not be sent in full; the job is cancelled");
     } else if (job->job.data.empty()) {
-      Error("The job has no data; the job is cancelled");
+      ended = true;  // nothing to print: cancelled
     } else {
       finished_.push_back(std::move(job->job));
-      finished = true;
+      ended = true;
     }
     open_.at(printer).job.reset();
-    return finished;
+    return ended;
   }
 
   void ClosePrinter(SpoolHandle printer) override {

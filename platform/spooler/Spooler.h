@@ -26,8 +26,10 @@ class Spooler {
   // Hands bytes to the job; written receives how many were accepted.
   virtual bool Write(SpoolHandle printer, const uint8_t* data, std::size_t length, std::size_t& written) = 0;
   virtual bool EndPage(SpoolHandle printer) = 0;
-  // Finishes the document. A job whose writing failed, or which is ended
-  // without a byte, is cancelled here rather than left held in the queue.
+  // Finishes the document. A job whose writing failed is cancelled here
+  // rather than left held in the queue, and false is returned. A job ended
+  // without a byte has nothing to print: it is cancelled too, and true is
+  // returned when that worked.
   virtual bool EndDoc(SpoolHandle printer) = 0;
   // Releases the printer; a job still open is cancelled.
   virtual void ClosePrinter(SpoolHandle printer) = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/TextConversion.h"
+
 namespace bundle_check {
 
 std::optional<std::string> FindDatecode(std::span<const std::uint8_t> bytes, std::size_t maxLines) {
@@ -16,8 +18,12 @@ std::optional<std::string> FindDatecode(std::span<const std::uint8_t> bytes, std
     if (line.ends_with('\r')) {
       line.remove_suffix(1);
     }
-    if (line.size() >= kDatecodeLineMinLength && line.find(kDatecodeToken) != std::string_view::npos) {
-      return std::string(line.substr(line.size() - 8));
+    if (line.find(kDatecodeToken) != std::string_view::npos) {
+      // Counted in characters of the UTF-8 text, as the updater counts them.
+      const std::u16string characters = platform::Utf8ToUtf16(line);
+      if (characters.size() >= kDatecodeLineMinLength) {
+        return platform::Utf16ToUtf8(std::u16string_view(characters).substr(characters.size() - 8));
+      }
     }
     offset = next;
   }

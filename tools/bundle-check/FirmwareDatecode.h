@@ -2,7 +2,9 @@
 // Finds the datecode of a firmware file the way the printer and the updater
 // read it: the first line that contains "DATECODE=" and is longer than 17
 // characters carries the datecode as its last eight characters. Lines end
-// with LF or CR LF; the line end is not part of the line.
+// with LF or CR LF; the line end is not part of the line. Lines are UTF-8
+// text: a character is a UTF-16 code unit of it, and a byte that is not UTF-8
+// counts as one character.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

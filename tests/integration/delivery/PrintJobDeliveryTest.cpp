@@ -38,6 +38,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PrintJobSizeTest,
                          ::testing::Values(1, 3, 4, 65535, 65536, 65537, 3 * 1024 * 1024 + 5),
                          [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
+// An empty file: every byte of it was sent, so the delivery succeeds; the
+// scheduler takes no empty document, so the job is cancelled rather than
+// left held, and the queue stays open for the next one.
+TEST_F(CupsDeliveryFixture, AnEmptyFileSucceedsWithNothingSentAndNoJobHeld) {
+  ASSERT_TRUE(app.SendPrintJob(kQueue, File("empty.prn", {}), IO_NETWORK, "Test Page"));
+
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: no data, nothing sent to the printer; the "
+                                        "empty job was cancelled"));
+  EXPECT_EQ(fake.LogLines().back(),
+            "Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
+  EXPECT_THAT(Jobs(), ElementsAre(JobIs(CupsJobState::Canceled)));
+  EXPECT_EQ(listener.ReceivedCount(), 0u);
+
+  const Bytes next = RandomBytes(1000, 2);
+  ASSERT_TRUE(app.SendPrintJob(kQueue, File("next.prn", next), IO_NETWORK, "Test Page"));
+  const std::optional<Bytes> received = OnlyDelivery();
+  ASSERT_TRUE(received);
+  EXPECT_TRUE(*received == next);
+}
+
 // A job that cannot be delivered: SendPrintJob says so, the step that failed
 // is in the log, and no job is left held or pending in the scheduler.
 struct FailureCase {
@@ -51,8 +71,6 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    // The scheduler takes no empty document: the job is cancelled instead.
-    {"EmptyFile", std::nullopt, false, kQueue, 0, "EndDocPrinter", 1},
     {"UnknownPrinter", std::nullopt, false, "Nobody", 10, "OpenPrinter", 0},
     {"QueueRejectsJobs", std::nullopt, true, kQueue, 10, "StartDocPrinter", 0},
     {"SchedulerRefusesTheData", 100000, false, kQueue, 4 * 1024 * 1024, "WritePrinter", 1},

@@ -89,10 +89,10 @@ class WebServer {
 class CurlHttpClientTest : public ::testing::Test {
  protected:
   std::unique_ptr<platform::HttpConnection> Connect(const std::string& host = "127.0.0.2") {
-    int errorCode = -1;
-    auto connection = client_.Connect(kAgent, host, server_.Port(), errorCode);
+    platform::ConnectFailure failure;
+    auto connection = client_.Connect(kAgent, host, server_.Port(), failure);
     EXPECT_NE(connection, nullptr);
-    EXPECT_EQ(errorCode, 0);
+    EXPECT_EQ(failure.errorCode, 0);
     return connection;
   }
 
@@ -281,8 +281,8 @@ TEST_F(CurlHttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
 TEST(CurlHttpClientNoServerTest, NothingListeningFailsInTheSendStep) {
   const testpeer::RefusingPort refusing("127.0.0.2");
   platform::CurlHttpClient client;
-  int errorCode = -1;
-  auto connection = client.Connect(kAgent, "127.0.0.2", refusing.Port(), errorCode);
+  platform::ConnectFailure failure;
+  auto connection = client.Connect(kAgent, "127.0.0.2", refusing.Port(), failure);
   ASSERT_NE(connection, nullptr);
   HttpRequest request;
   request.verb = "GET";

@@ -16,10 +16,10 @@ using testpeer::TcpTestPeer;
 
 HttpResponse GetFrom(const TcpTestPeer& peer, unsigned receiveTimeoutMs = 12000) {
   platform::CurlHttpClient client;
-  int errorCode = -1;
-  auto connection = client.Connect("Downloader", "127.0.0.2", peer.Port(), errorCode);
+  platform::ConnectFailure failure;
+  auto connection = client.Connect("Downloader", "127.0.0.2", peer.Port(), failure);
   if (!connection) {
-    ADD_FAILURE() << "Connect failed with " << errorCode;
+    ADD_FAILURE() << "Connect failed with " << failure.errorCode;
     return {};
   }
   HttpRequest request;
@@ -98,5 +98,45 @@ TEST(CurlHttpClientWireTest, EndlessHeadersFailWithoutFillingTheMemory) {
   EXPECT_EQ(response.failure, Failure::Send);
   EXPECT_LE(response.rawHeaders.size(), 64u << 10);
 }
+
+// The request line as it goes out: from the server's root, blanks sent as
+// "%20", and nothing in a path leads to another server.
+struct RequestLineCase {
+  const char* name;
+  const char* path;
+  const char* requestLine;
+};
+
+class CurlHttpClientRequestLineTest : public ::testing::TestWithParam<RequestLineCase> {};
+
+TEST_P(CurlHttpClientRequestLineTest, ThePathGoesOutOnTheSameServer) {
+  testpeer::RecordingPeer peer("127.0.0.2", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+  {
+    platform::CurlHttpClient client;
+    platform::ConnectFailure failure;
+    auto connection = client.Connect("Downloader", "127.0.0.2", peer.Port(), failure);
+    ASSERT_NE(connection, nullptr) << failure.errorCode;
+    HttpRequest request;
+    request.verb = "GET";
+    request.path = GetParam().path;
+    const HttpResponse response = connection->Send(request);
+    ASSERT_EQ(response.failure, Failure::None) << response.errorText;
+  }
+  const std::vector<std::string> heads = peer.Heads();
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_THAT(heads[0], ::testing::StartsWith(std::string(GetParam().requestLine) + "\r\n"));
+  EXPECT_THAT(heads[0], ::testing::HasSubstr("\r\nHost: 127.0.0.2:" + std::to_string(peer.Port()) + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CurlHttpClientRequestLineTest,
+    ::testing::Values(
+        RequestLineCase{"Document", "/DevMgmt/ProductStatusDyn.xml", "GET /DevMgmt/ProductStatusDyn.xml HTTP/1.1"},
+        RequestLineCase{"LeadingBlank", " Show firewall prompt", "GET /%20Show%20firewall%20prompt HTTP/1.1"},
+        RequestLineCase{"BlanksAndEscapes", "/a b/c%41", "GET /a%20b/c%41 HTTP/1.1"},
+        RequestLineCase{"UserPart", "@elsewhere.example/page", "GET /@elsewhere.example/page HTTP/1.1"},
+        RequestLineCase{"PortPart", ":81/page", "GET /:81/page HTTP/1.1"},
+        RequestLineCase{"Empty", "", "GET / HTTP/1.1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

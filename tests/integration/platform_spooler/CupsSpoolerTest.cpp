@@ -168,8 +168,8 @@ TEST_F(CupsSpoolerTest, AJobWithoutDataIsCancelled) {
   EXPECT_EQ(written, 0u);
   ASSERT_TRUE(spooler_.EndPage(printer));
 
-  EXPECT_FALSE(spooler_.EndDoc(printer));
-  EXPECT_THAT(spooler_.LastErrorText(), Not(IsEmpty()));
+  // Nothing to print is no failure; the job does not stay held either.
+  EXPECT_TRUE(spooler_.EndDoc(printer)) << spooler_.LastErrorText();
   spooler_.ClosePrinter(printer);
 
   EXPECT_THAT(Jobs(), ElementsAre(JobIs(CupsJobState::Canceled)));

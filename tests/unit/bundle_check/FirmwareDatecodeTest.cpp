@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         DatecodeCase{"crlf_line_end", "@PJL COMMENT DATECODE=20260101\r\nrest", "20260101"},
         DatecodeCase{"seventeen_characters_not_taken", "DATECODE=20260101\n", std::nullopt},
         DatecodeCase{"eighteen_characters_taken", "xDATECODE=20260101\n", "20260101"},
+        DatecodeCase{"seventeen_characters_of_eighteen_bytes_not_taken", "DATECODE=2026010\u00e9\n", std::nullopt},
+        DatecodeCase{"last_eight_characters", "xDATECODE=2026010\u00e9\n", "2026010\u00e9"},
         DatecodeCase{"last_line_without_end", "junk\n@PJL DATECODE=20251231", "20251231"},
         DatecodeCase{"trailing_blanks_kept", "@PJL COMMENT DATECODE=20260101  \n", "260101  "},
         DatecodeCase{"first_of_two", "@PJL COMMENT DATECODE=20260101\n@PJL COMMENT DATECODE=20270101\n",

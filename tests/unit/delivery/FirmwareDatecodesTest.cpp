@@ -24,6 +24,11 @@ TEST_F(FirmwareDatecodesTest, DatecodeLineInTheFirmwareFile) {
       {token17 + "\n", false, ""},                  // exactly 17 characters: not taken
       {"x" + token17 + "\n", true, "20260101"},     // 18 characters: taken
       {"DATECODE=2026 0101x\n", true, "26 0101x"},  // the last eight, whatever they are
+      // Lengths count characters, not bytes (the test runs in the C locale,
+      // where UTF-8 text passes unchanged).
+      {"DATECODE=2026010\u00e9\n", false, ""},                 // 17 characters, 18 bytes: not taken
+      {"\u00e9DATECODE=20260101\n", true, "20260101"},         // 18 characters: taken
+      {"xDATECODE=2026010\u00e9\n", true, "2026010\u00e9"},   // the last eight characters
       {line50 + "@" + token17 + "\n", true, "20260101"},
       {line51 + "@" + token17 + "\n", false, ""},
       {std::string(3u << 20, 'z') + "\n@" + token17 + "\n", true, "20260101"},
@@ -47,6 +52,7 @@ TEST_F(FirmwareDatecodesTest, DatecodeLineInTheFirmwareFile) {
 TEST_F(FirmwareDatecodesTest, ComparisonAndRejections) {
   File("fw.rfu", "@PJL COMMENT DATECODE=20260101\n");
   File("blanks.rfu", "@PJL COMMENT DATECODE=2026010 \n");
+  File("accent.rfu", "@PJL COMMENT DATECODE=2026010\u00e9\n");
   struct Case {
     std::string device, file, fileName;
     bool result;
@@ -64,6 +70,9 @@ TEST_F(FirmwareDatecodesTest, ComparisonAndRejections) {
       {"2025010\u00e9", "", "fw.rfu", false, 0, 0,
        "Either Product datecode or the new datecode is not a number. No update."},
       {"20250101", "", "blanks.rfu", false, 0, 0,
+       "Either Product datecode or the new datecode is not a number. No update."},
+      // The file's last eight characters hold a letter: not a number.
+      {"20250101", "", "accent.rfu", false, 0, 0,
        "Either Product datecode or the new datecode is not a number. No update."},
       {"20250101", "", "missing.rfu", false, 0, 0, "FW file [missing.rfu] does not exist."},
   };

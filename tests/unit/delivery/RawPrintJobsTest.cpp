@@ -28,6 +28,19 @@ TEST_F(RawPrintJobsTest, AFileArrivesWhole) {
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - SendPrintJob - eIoType [1] Document Name [Test Page]"));
 }
 
+TEST_F(RawPrintJobsTest, AnEmptyFileIsSentAsNothingAndSucceeds) {
+  ASSERT_TRUE(app.SendPrintJob("Brivora", File("empty.prn", ""), IO_NETWORK, "Test Page"));
+  EXPECT_THAT(fake.spooler.Steps(), ElementsAreArray({Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write,
+                                                      Step::EndPage, Step::EndDoc, Step::ClosePrinter}));
+  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
+  const auto lines = fake.LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "Downloader - RawDataToPrinter: no data, nothing sent to the printer; the empty job was cancelled");
+  EXPECT_EQ(lines.back(),
+            "Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
+}
+
 TEST_F(RawPrintJobsTest, FileConnectionSendsNothingAndReadsNothing) {
   EXPECT_TRUE(app.SendPrintJob("Nobody", "missing.prn", IO_FILE, "Test Page"));
   EXPECT_TRUE(fake.spooler.Calls().empty());

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
@@ -10,6 +13,7 @@
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Failure = platform::HttpResponse::Failure;
@@ -144,24 +148,78 @@ TEST_F(NetworkChannelTest, OneObjectStaysWithItsFirstHost) {
   EXPECT_EQ(fake.http.Requests().at(1).connection, 0u);
 }
 
-TEST_F(NetworkChannelTest, FirewallPromptAsksLocalhostAndReturnsQuietly) {
-  CDeviceInfo channel(app);
-  channel.Access_Network();
-  ASSERT_EQ(fake.http.Connects().size(), 1u);
-  EXPECT_EQ(fake.http.Connects()[0].host, "localhost");
-  EXPECT_EQ(fake.http.Requests().at(0).request.path, " Show firewall prompt");
-  const auto lines = fake.LogLines();
-  EXPECT_EQ(lines.back(), "DeviceInfo: Access_Network Exit");
-  EXPECT_THAT(lines, Contains("DeviceInfo: Access_Network Entry"));
+TEST_F(NetworkChannelTest, EachFailedSetUpStepHasItsOwnLine) {
+  using Step = platform::ConnectFailure::Step;
+  struct Case {
+    Step step;
+    std::string line;
+  };
+  const Case cases[] = {
+      {Step::Session, "DeviceInfo: Initialize - InternetOpen failed"},
+      {Step::Server, "DeviceInfo: Initialize - InternetConnect failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakePlatform fresh;
+    CDownloaderApp freshApp(fresh.services, {"downloader"});
+    freshApp.InitInstance();
+    fresh.http.FailNextConnect(c.step, 2);
+    CDeviceInfo channel(freshApp);
+    std::string document;
+    EXPECT_FALSE(channel.Get_Device_Info(IO_NETWORK, "10.0.0.5", "/x", document));
+    const auto lines = fresh.LogLines();
+    const auto at = std::find(lines.begin(), lines.end(), c.line);
+    ASSERT_NE(at, lines.end());
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "DeviceInfo: Get_Device_Info Failed to initialize");
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("Initialize - successful"))));
+  }
 }
 
-TEST_F(NetworkChannelTest, AClientThatCannotStartFailsTheInitialisation) {
-  fake.http.FailNextConnect(2);
-  CDeviceInfo channel(app);
-  std::string document;
-  EXPECT_FALSE(channel.Get_Device_Info(IO_NETWORK, "10.0.0.5", "/x", document));
-  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Initialize - InternetOpen failed"));
-  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Get_Device_Info Failed to initialize"));
+TEST_F(NetworkChannelTest, ThePutLineFollowsTheOpenedRequestOnly) {
+  struct Case {
+    const char* name;
+    std::optional<Failure> failure;
+    std::vector<std::string> lines;  // after the line that opens the request
+  };
+  const std::string document = "<cfg>x</cfg>";
+  const Case cases[] = {
+      {"answered",
+       std::nullopt,
+       {"DeviceInfo: SendHttpViaNetwork:HttpOpenRequest successful",
+        "DeviceInfo: SendHttpViaNetwork PUT [" + document + "]",
+        "DeviceInfo: SendHttpViaNetwork PUT complete. Response [HTTP/1.1 200 OK]"}},
+      {"not answered",
+       Failure::Send,
+       {"DeviceInfo: SendHttpViaNetwork:HttpOpenRequest successful",
+        "DeviceInfo: SendHttpViaNetwork PUT [" + document + "]",
+        "DeviceInfo: SendHttpViaNetwork HttpSendRequest failed", "DeviceInfo: GetLastError 28 (timed out)",
+        "DeviceInfo: Network Set_Device_Info Failed"}},
+      {"request not opened",
+       Failure::OpenRequest,
+       {"DeviceInfo: SendHttpViaNetwork:HttpOpenRequest failed", "DeviceInfo: GetLastError 28 (timed out)",
+        "DeviceInfo: Network Set_Device_Info Failed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    CDownloaderApp freshApp(fresh.services, {"downloader"});
+    freshApp.InitInstance();
+    if (c.failure) {
+      fresh.http.AnswerFailure(*c.failure, 28, "timed out");
+    } else {
+      fresh.http.Answer(Response("HTTP/1.1 200 OK\r\n\r\n", ""));
+    }
+    CDeviceInfo channel(freshApp);
+    std::string text = document;
+    EXPECT_EQ(channel.Set_Device_Info(IO_NETWORK, "10.0.0.5", "/DevMgmt/ProductConfigDyn.xml", text), !c.failure);
+    const auto lines = fresh.LogLines();
+    const auto opened = std::find(lines.begin(), lines.end(),
+                                  "DeviceInfo: SendHttpViaNetwork:HttpOpenRequest PUT "
+                                  "10.0.0.5:8080/DevMgmt/ProductConfigDyn.xml");
+    ASSERT_NE(opened, lines.end());
+    EXPECT_THAT(std::vector<std::string>(opened + 1, lines.end()), ElementsAreArray(c.lines));
+  }
 }
 
 }  // namespace

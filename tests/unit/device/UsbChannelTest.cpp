@@ -20,7 +20,10 @@ namespace {
 struct ScriptedChannel {
   int failedOpens = 0;
   bool writeFails = false;
-  std::deque<std::string> chunks;  // what each BytesAvailable reports, in order
+  std::deque<std::string> chunks;  // what each ReadBulk delivers, in order
+  // What BytesAvailable announces, in order; the size of the next chunk
+  // once this runs out.
+  std::deque<uint32_t> announced;
   std::vector<std::string> openedPorts;
   std::vector<std::string> written;
   int closes = 0;
@@ -42,6 +45,11 @@ int WriteBulk(const unsigned char* data, uint32_t* count) {
 }
 uint32_t BytesAvailable() {
   ++channel->polls;
+  if (!channel->announced.empty()) {
+    const uint32_t count = channel->announced.front();
+    channel->announced.pop_front();
+    return count;
+  }
   return channel->chunks.empty() ? 0 : static_cast<uint32_t>(channel->chunks.front().size());
 }
 int ReadBulk(unsigned char* buffer, uint32_t* count) {
@@ -114,6 +122,35 @@ TEST_F(UsbChannelTest, ShortChunkEndsTheAnswer) {
   ASSERT_TRUE(Get(document));
   EXPECT_EQ(script.polls, 1);
   EXPECT_EQ(document, "<a/>");
+}
+
+TEST_F(UsbChannelTest, TheChunkDeliveredDecidesWhetherMoreFollows) {
+  struct Case {
+    const char* name;
+    uint32_t announced;      // by the first BytesAvailable
+    std::size_t delivered;   // by the first ReadBulk
+    int polls;
+    bool secondChunkRead;
+  };
+  const Case cases[] = {
+      {"a short read of a full packet ends the answer", 512, 300, 1, false},
+      {"a full packet read from a longer announcement asks for more", 700, 512, 2, true},
+      {"a full packet as announced asks for more", 1024, 1024, 2, true},
+      {"a short packet as announced ends the answer", 300, 300, 1, false},
+  };
+  const std::string header = "HTTP/1.1 200 OK\r\n\r\n<a>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedChannel local;
+    channel = &local;
+    local.announced = {c.announced};
+    local.chunks = {header + std::string(c.delivered - header.size(), 'x'), "</a>"};
+    std::string document;
+    ASSERT_TRUE(Get(document));
+    EXPECT_EQ(local.polls, c.polls);
+    EXPECT_EQ(document.ends_with("</a>"), c.secondChunkRead) << document.substr(document.size() - 8);
+  }
+  channel = &script;
 }
 
 TEST_F(UsbChannelTest, AnOversizedChunkEndsTheReadingWithWhatCameBefore) {

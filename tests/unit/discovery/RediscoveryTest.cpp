@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "FakePlatform.h"
 #include "PrinterDocumentTexts.h"
 #include "app/CDownloaderApp.h"
@@ -80,6 +82,45 @@ TEST_F(RediscoveryTest, IPv6WhenTheDeviceHasNoIPv4) {
   EXPECT_EQ(app.GetIPAddress("0012A9B3C4D5"), "[fd00::5]");
   EXPECT_THAT(fake.LogLines(),
               Contains("Downloader- GetIPAddress attempt IPv6 address. strNewIP (0.0.0.0)."));
+}
+
+TEST_F(RediscoveryTest, TheSecondCallGetsTheLengthTheFirstReported) {
+  std::vector<std::string> many;
+  for (int i = 10; i < 40; ++i) many.push_back("fd00::1:" + std::to_string(i));
+  struct Case {
+    const char* name;
+    platform::DiscoveredDevice device;
+    std::string address;
+    uint32_t ipv4Length;
+    std::optional<uint32_t> ipv6Length;  // nothing when IPv6 is not asked for
+  };
+  const Case cases[] = {
+      {"IPv4", {"10.0.0.77", {}}, "10.0.0.77", 10, std::nullopt},
+      {"two IPv6", {"0.0.0.0", {"fd00::5", "fe80::5%eth0"}}, "[fd00::5]", 8, 21},
+      {"IPv6 list beyond 256 bytes", {"0.0.0.0", many}, "[fd00::1:10]", 8, 30 * 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    CDownloaderApp freshApp(fresh.services, {"downloader"});
+    freshApp.InitInstance();
+    fresh.discovery.devices = {c.device};
+    EXPECT_EQ(freshApp.GetIPAddress("0012A9B3C4D5"), c.address);
+    const auto ipv4 = fresh.discovery.CallsOf(Call::kGetIPAddress);
+    ASSERT_EQ(ipv4.size(), 2u);
+    EXPECT_FALSE(ipv4[0].bufferGiven);
+    EXPECT_EQ(ipv4[0].length, 0u);
+    EXPECT_TRUE(ipv4[1].bufferGiven);
+    EXPECT_EQ(ipv4[1].length, c.ipv4Length);
+    const auto ipv6 = fresh.discovery.CallsOf(Call::kGetIPv6Addresses);
+    ASSERT_EQ(ipv6.size(), c.ipv6Length ? 2u : 0u);
+    if (c.ipv6Length) {
+      EXPECT_FALSE(ipv6[0].bufferGiven);
+      EXPECT_EQ(ipv6[0].length, 0u);
+      EXPECT_TRUE(ipv6[1].bufferGiven);
+      EXPECT_EQ(ipv6[1].length, *c.ipv6Length);
+    }
+  }
 }
 
 TEST_F(RediscoveryTest, ResultCodesWhenNothingHelps) {

@@ -1,5 +1,6 @@
 // What CurlHttpClient refuses before anything goes on the wire: hosts that
-// are not a plain server address, paths that lead elsewhere, unknown verbs.
+// are not a plain server address, paths no request line may hold, unknown
+// verbs.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,12 @@ struct AddressCase {
 
 class RefusedAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(RefusedAddressTest, ConnectFails) {
+TEST_P(RefusedAddressTest, ConnectFailsInTheServerStep) {
   platform::CurlHttpClient client;
-  int errorCode = 0;
-  EXPECT_EQ(client.Connect("Downloader", GetParam().host, GetParam().port, errorCode), nullptr);
-  EXPECT_EQ(errorCode, CURLE_URL_MALFORMAT);
+  platform::ConnectFailure failure;
+  EXPECT_EQ(client.Connect("Downloader", GetParam().host, GetParam().port, failure), nullptr);
+  EXPECT_EQ(failure.step, platform::ConnectFailure::Step::Server);
+  EXPECT_EQ(failure.errorCode, CURLE_URL_MALFORMAT);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostsAndPorts, RefusedAddressTest,
@@ -35,9 +37,10 @@ INSTANTIATE_TEST_SUITE_P(HostsAndPorts, RefusedAddressTest,
 TEST(AcceptedAddressTest, NamesAndAddressesConnectWithoutContactingTheServer) {
   platform::CurlHttpClient client;
   for (const char* host : {"localhost", "printer.example", "192.168.1.20", "[::1]", "[fe80::1:2]"}) {
-    int errorCode = -1;
-    EXPECT_NE(client.Connect("Downloader", host, 8080, errorCode), nullptr) << host;
-    EXPECT_EQ(errorCode, 0) << host;
+    platform::ConnectFailure failure{platform::ConnectFailure::Step::Session, -1};
+    EXPECT_NE(client.Connect("Downloader", host, 8080, failure), nullptr) << host;
+    EXPECT_EQ(failure.step, platform::ConnectFailure::Step::None) << host;
+    EXPECT_EQ(failure.errorCode, 0) << host;
   }
 }
 
@@ -50,8 +53,8 @@ class RefusedRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(RefusedRequestTest, SendFailsInTheOpenRequestStep) {
   platform::CurlHttpClient client;
-  int errorCode = -1;
-  auto connection = client.Connect("Downloader", "127.0.0.2", 9, errorCode);
+  platform::ConnectFailure failure;
+  auto connection = client.Connect("Downloader", "127.0.0.2", 9, failure);
   ASSERT_NE(connection, nullptr);
   HttpRequest request;
   request.verb = GetParam().verb;
@@ -66,9 +69,8 @@ TEST_P(RefusedRequestTest, SendFailsInTheOpenRequestStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VerbsAndPaths, RefusedRequestTest,
-                         ::testing::Values(RequestCase{"GET", " Show firewall prompt"},
-                                           RequestCase{"GET", "@elsewhere.example/page"},
-                                           RequestCase{"GET", ":81/page"}, RequestCase{"GET", "/page\r\nX-Injected: 1"},
+                         ::testing::Values(RequestCase{"GET", "/page\r\nX-Injected: 1"},
+                                           RequestCase{"GET", "page\nX-Injected: 1"},
                                            RequestCase{"POST", "/DevMgmt/ProductConfigDyn.xml"},
                                            RequestCase{"get", "/DevMgmt/ProductConfigDyn.xml"}));
 

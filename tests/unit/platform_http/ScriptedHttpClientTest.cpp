@@ -18,16 +18,18 @@ HttpRequest Get(const std::string& path) {
 
 TEST(ScriptedHttpClientTest, RecordsConnectionsAndRequestsAndAnswersInOrder) {
   platform::ScriptedHttpClient client;
-  client.FailNextConnect(12029);
+  client.FailNextConnect(platform::ConnectFailure::Step::Server, 12029);
   client.AnswerOk("<ProductConfigDyn/>");
   client.AnswerFailure(HttpResponse::Failure::Send, 12002, "timed out");
 
-  int errorCode = 0;
-  EXPECT_EQ(client.Connect("Downloader", "printer", 8080, errorCode), nullptr);
-  EXPECT_EQ(errorCode, 12029);
-  auto connection = client.Connect("Downloader", "192.168.1.20", 8080, errorCode);
+  platform::ConnectFailure failure;
+  EXPECT_EQ(client.Connect("Downloader", "printer", 8080, failure), nullptr);
+  EXPECT_EQ(failure.step, platform::ConnectFailure::Step::Server);
+  EXPECT_EQ(failure.errorCode, 12029);
+  auto connection = client.Connect("Downloader", "192.168.1.20", 8080, failure);
   ASSERT_NE(connection, nullptr);
-  EXPECT_EQ(errorCode, 0);
+  EXPECT_EQ(failure.step, platform::ConnectFailure::Step::None);
+  EXPECT_EQ(failure.errorCode, 0);
 
   const HttpResponse first = connection->Send(Get("/DevMgmt/ProductConfigDyn.xml"));
   EXPECT_EQ(first.failure, HttpResponse::Failure::None);

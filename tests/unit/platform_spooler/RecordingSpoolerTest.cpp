@@ -89,10 +89,10 @@ TEST(RecordingSpoolerTest, AShortWriteKeepsOnlyTheAcceptedBytes) {
 
 TEST(RecordingSpoolerTest, JobsThatCannotPrintAreNotKept) {
   {
-    SCOPED_TRACE("no data");
+    SCOPED_TRACE("no data: nothing to print, and no failure");
     RecordingSpooler spooler({kPrinter});
     std::size_t written = 0;
-    EXPECT_FALSE(RunJob(spooler, Bytes{}, written));
+    EXPECT_TRUE(RunJob(spooler, Bytes{}, written));
     EXPECT_EQ(spooler.Steps().at(5), Step::EndDoc);
     EXPECT_THAT(spooler.FinishedJobs(), IsEmpty());
   }
