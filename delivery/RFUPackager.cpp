@@ -21,7 +21,7 @@ void AppendWord(ByteStream& stream, uint32_t word) {
 }  // namespace
 
 RFUPackager::RFUPackager(CDebug* log, std::string serviceModeValue)
-    : log_(log), serviceModeValue_(std::move(serviceModeValue)) {}
+    : log_(log), serviceModeValue_(AcceptedServiceModeValue(std::move(serviceModeValue), log)) {}
 
 RFUPackager::RFUPackager(CDownloaderApp* app)
     : RFUPackager(app->Log(), ReadServiceModeValue(*app->Platform().registry, app->Log())) {}

@@ -19,6 +19,8 @@ class RFUPackager {
   // program's registry value "ServiceModeValue" replaces.
   static constexpr const char* kDefaultServiceModeValue = "KRYNDOLAX";
 
+  // A service-mode value that is not nine upper-case letters would shift the
+  // header: the built-in value takes its place (see AcceptedServiceModeValue).
   RFUPackager(CDebug* log, std::string serviceModeValue);
   // Packager of the program: its log, and the service-mode value from the
   // program's registry key (never logged).

@@ -3,7 +3,6 @@
 #include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,9 @@
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/dom/LibxmlErrors.h"
+#include "platform/dom/XmlToUtf8.h"
 
 namespace platform {
 namespace {
@@ -22,21 +24,6 @@ pugi::xml_node ToPugi(void* node) { return pugi::xml_node(static_cast<pugi::xml_
 // External entities and DTDs are never fetched: every load of an outside
 // resource fails, without touching the file system or the network.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
-
-struct ErrorCollector {
-  int errors = 0;
-  std::string first;
-};
-
-void CollectError(void* context, xmlErrorPtr error) {
-  auto* collector = static_cast<ErrorCollector*>(context);
-  if (error == nullptr || error->level < XML_ERR_ERROR) return;
-  if (collector->errors++ == 0 && error->message != nullptr) {
-    collector->first = error->message;
-    while (!collector->first.empty() && collector->first.back() == '\n') collector->first.pop_back();
-    collector->first += " (line " + std::to_string(error->line) + ")";
-  }
-}
 
 void InitialiseLibxml() {
   static const bool done = [] {
@@ -52,12 +39,13 @@ constexpr unsigned kPugiOptions = pugi::parse_cdata | pugi::parse_escapes | pugi
                                   pugi::parse_pi | pugi::parse_declaration;
 
 // Printer documents and manifests never need a document type of their own.
-// One that declares entities or names an outside subset is refused: entity
-// expansion bombs and references to local files never get a chance.
+// One that declares entities is refused: entity expansion bombs and
+// references to local files never get a chance. A document type that only
+// names an outside definition is harmless, as that definition is never read
+// (no DTD loading, no network, and the entity loader above refuses all).
 const char* DocumentTypeProblem(xmlDocPtr doc) {
   for (xmlDtdPtr dtd : {doc->intSubset, doc->extSubset}) {
     if (dtd == nullptr) continue;
-    if (dtd->ExternalID != nullptr || dtd->SystemID != nullptr) return "external document type refused";
     const auto entities = static_cast<xmlHashTablePtr>(dtd->entities);
     const auto parameterEntities = static_cast<xmlHashTablePtr>(dtd->pentities);
     if ((entities != nullptr && xmlHashSize(entities) > 0) ||
@@ -68,11 +56,23 @@ const char* DocumentTypeProblem(xmlDocPtr doc) {
   return nullptr;
 }
 
-}  // namespace
+// The encoding libxml2 read the document in; empty for UTF-8, which needs no
+// conversion.
+std::string EncodingRead(xmlParserCtxtPtr context) {
+  const xmlParserInputPtr input = context->input;
+  if (input == nullptr || input->buf == nullptr || input->buf->encoder == nullptr ||
+      input->buf->encoder->name == nullptr) {
+    return {};
+  }
+  return input->buf->encoder->name;
+}
 
-bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason) {
+// libxml2 has the last word on well-formedness. When encoding is given, it
+// receives the encoding the bytes were read in (empty for UTF-8).
+bool CheckWellFormed(std::string_view bytes, bool forceUtf8, std::string& reason, std::string* encoding) {
   InitialiseLibxml();
   reason.clear();
+  if (encoding != nullptr) encoding->clear();
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     reason = "document too large";
     return false;
@@ -82,26 +82,32 @@ bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason
     reason = "out of memory";
     return false;
   }
-  ErrorCollector collector;
-  xmlSetStructuredErrorFunc(&collector, CollectError);
+  const LibxmlErrorCapture capture;
   // No entity substitution, no DTD loading, no network; the default depth
   // and size limits stay on (no XML_PARSE_HUGE).
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                     forceUtf8 ? "UTF-8" : nullptr, options);
   bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0 &&
-                    collector.errors == 0;
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
+                    capture.Collector().errors == 0;
+  std::string problem = capture.Collector().first;
   if (wellFormed) {
-    if (const char* problem = DocumentTypeProblem(doc)) {
+    if (const char* documentTypeProblem = DocumentTypeProblem(doc)) {
       wellFormed = false;
-      collector.first = problem;
+      problem = documentTypeProblem;
     }
   }
+  if (wellFormed && encoding != nullptr && !forceUtf8) *encoding = EncodingRead(context);
   if (doc != nullptr) xmlFreeDoc(doc);
   xmlFreeParserCtxt(context);
-  if (!wellFormed) reason = collector.first.empty() ? "not well-formed" : collector.first;
+  if (!wellFormed) reason = problem.empty() ? "not well-formed" : problem;
   return wellFormed;
+}
+
+}  // namespace
+
+bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason) {
+  return CheckWellFormed(bytes, forceUtf8, reason, nullptr);
 }
 
 struct DomDocument::Impl {
@@ -144,9 +150,17 @@ bool DomDocument::LoadFile(const std::string& path) {
     lastError_ = "cannot read the file";
     return false;
   }
-  if (!IsWellFormedXml(bytes, false, lastError_)) return false;
+  std::string encoding;
+  if (!CheckWellFormed(bytes, false, lastError_, &encoding)) return false;
+  // pugixml knows few encodings, libxml2 many: a document that is not UTF-8
+  // already is converted once, by libxml2, before the tree is built.
+  if (!encoding.empty()) {
+    std::string utf8;
+    if (!ConvertXmlToUtf8(bytes, encoding, utf8, lastError_)) return false;
+    bytes = std::move(utf8);
+  }
   const pugi::xml_parse_result result =
-      impl_->document.load_buffer(bytes.data(), bytes.size(), kPugiOptions, pugi::encoding_auto);
+      impl_->document.load_buffer(bytes.data(), bytes.size(), kPugiOptions, pugi::encoding_utf8);
   if (!result) {
     lastError_ = result.description();
     impl_->document.reset();

@@ -56,7 +56,9 @@ class DomDocument {
   // followed). False when the text is not well-formed; the document is then
   // empty.
   bool LoadXml(std::string_view utf8Text);
-  // Loads a file, following its byte order mark or encoding declaration.
+  // Loads a file, following its byte order mark or encoding declaration (any
+  // encoding libxml2 knows). The tree holds UTF-8, and a kept XML declaration
+  // names UTF-8.
   bool LoadFile(const std::string& path);
 
   DomNode Document() const;

@@ -118,6 +118,51 @@ INSTANTIATE_TEST_SUITE_P(Files, RfuBundlePackTest,
                                   std::to_string(info.param.firmware);
                          });
 
+// Odd service-mode settings in the registry store: the tool packs with the
+// built-in value instead, so the bundle keeps its layout and both the checker
+// and the tool's own inspect accept it.
+struct ServiceModeSetting {
+  const char* name;
+  const char* value;
+  const char* inHeader;
+};
+
+const ServiceModeSetting kServiceModeSettings[] = {
+    {"NineUpperCaseLetters", "QUENTORAX", "QUENTORAX"},
+    {"ThreeCharacters", "ab!", "KRYNDOLAX"},
+    {"TooLong", "QUENTORAXQUENTORAX", "KRYNDOLAX"},
+    {"LowerCase", "quentorax", "KRYNDOLAX"},
+    {"Punctuation", "QUENT-RAX", "KRYNDOLAX"},
+    {"NonAscii", "QU\xC3\x89NTORAX", "KRYNDOLAX"},
+};
+
+class RfuBundleServiceModeTest : public RfuBundleToolTest,
+                                 public ::testing::WithParamInterface<ServiceModeSetting> {};
+
+TEST_P(RfuBundleServiceModeTest, OddSettingsNeverShiftTheHeader) {
+  const ServiceModeSetting& c = GetParam();
+  std::ofstream(Path("no-registry.reg"), std::ios::binary)
+      << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n"
+      << "\"ServiceModeValue\"=\"" << c.value << "\"\r\n";
+  const Bytes bundle = Pack(PatternBytes(5, 7), PatternBytes(6, 8), "bundle.rfu");
+  ASSERT_EQ(bundle.size(), 123u);
+  bundle_check::InspectionOptions options;
+  options.expectedServiceMode = c.inHeader;
+  const bundle_check::BundleInspection found = bundle_check::InspectBundle(bundle, options);
+  EXPECT_TRUE(found.IsValid()) << found.FaultList();
+  EXPECT_EQ(found.serviceModeValue, c.inHeader);
+
+  const ProgramResult inspected = Tool({"inspect", Path("bundle.rfu")});
+  EXPECT_EQ(inspected.exitStatus, 0) << inspected.output << inspected.errors;
+  const std::string log = ReadUtf16LeFile(Path("rfu-bundle.log"));
+  EXPECT_EQ(log.find(c.value), std::string::npos) << log;
+  const bool refused = std::string(c.value) != c.inHeader;
+  EXPECT_EQ(log.find("ServiceModeValue setting was refused") != std::string::npos, refused) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RfuBundleServiceModeTest, ::testing::ValuesIn(kServiceModeSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A bundle damaged after it was written is refused, with the fault named.
 struct Damage {
   const char* name;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +38,7 @@ class ProgramStartTest : public ::testing::Test {
     run.workingDirectory = (root / "work").string();
     run.environment["TMPDIR"] = (root / "tmp").string();
     run.environment["DOWNLOADER_UI"] = "console";
+    run.environment["CORVANE_REGISTRY_FILE"] = (root / "no-registry.reg").string();
     run.unsetEnvironment = {"DOWNLOADER_DEBUG_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY"};
     run.deadline = std::chrono::seconds(30);
     return RunProgram(run);
@@ -135,6 +137,47 @@ TEST_F(ProgramStartTest, JobsInDocumentOrderWithACommentBetween) {
               ContainerEq(std::vector<std::string>{"Downloader - Found node AutoFwDl ",
                                                    "Downloader - Found node #comment ",
                                                    "Downloader - Found node FwLocDl "}));
+}
+
+// Manifests that must load and hand every job its section: one in a Windows
+// code page with accented names, one whose document type names an outside
+// definition (never read). Without a registry store each job stops right
+// after loading its section.
+TEST_F(ProgramStartTest, ManifestsInACodePageOrWithAnOutsideDefinitionLoadTheirJobs) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> nodes;
+  };
+  const Case cases[] = {
+      {"cp1252.xml",
+       // windows-1252: "Mise \xE0 jour \x91\xE9t\xE9\x92 \x96 \x80" is "Mise à jour ‘été’ – €".
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<PrintJobs>\r\n"
+       "  <AutoFwDl name=\"Mise \xE0 jour \x91\xE9t\xE9\x92 \x96 \x80\">\r\n"
+       "    <DownloadFile models=\"Brivora \xE9l\xE9gante\">firmware-\xE9t\xE9.rfu</DownloadFile>\r\n"
+       "  </AutoFwDl>\r\n  <T\xE2" "che/>\r\n  <AutoFwDl name=\"Deuxi\xE8me\"/>\r\n</PrintJobs>\r\n",
+       {"AutoFwDl", "T\xC3\xA2" "che", "AutoFwDl"}},
+      {"outside-definition.xml",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\">\n"
+       "<PrintJobs><AutoFwDl name=\"update\"/></PrintJobs>\n",
+       {"AutoFwDl"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root / "tmp" / "downloader.log");
+    Write(c.file, c.bytes);
+    const ProgramResult result = Run({"-manifest", c.file});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_THAT(LogLines(), Contains("Downloader - Manifest file [" + std::string(c.file) + "] successfully loaded"))
+        << Log();
+    std::vector<std::string> found;
+    for (const std::string& line : Matching("Downloader - Found node ")) {
+      found.push_back(line.substr(24, line.size() - 25));
+    }
+    EXPECT_THAT(found, ContainerEq(c.nodes)) << c.file;
+    const auto jobs = static_cast<std::size_t>(std::count(c.nodes.begin(), c.nodes.end(), "AutoFwDl"));
+    EXPECT_EQ(Matching("AutoFwDl-start - XML buffer successfully loaded.").size(), jobs) << c.file << "\n" << Log();
+    EXPECT_THAT(LogLines(), Not(Contains(HasSubstr("Loading of XML buffer failed.")))) << c.file;
+  }
 }
 
 TEST_F(ProgramStartTest, HostileManifestsAreRejectedWithoutHarm) {

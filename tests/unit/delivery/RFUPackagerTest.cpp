@@ -108,19 +108,70 @@ TEST_F(RFUPackagerTest, FilesThatFitTheWordCountButNotOneJobAreRefusedUnread) {
   EXPECT_EQ(fake.LogLines().back(), "RFUPackager -package The two files together are too large for a bundle");
 }
 
-TEST_F(RFUPackagerTest, ServiceModeValueIsASettingNeverLogged) {
-  fake.WriteRegistry(
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=\"QUENTORAX\"\r\n");
-  const ByteStream b = Package("l", "f");
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 46), "\x1B%-12345X@PJL DEFAULT SERVICEMODE = QUENTORAX\n");
-  EXPECT_EQ(fake.LogText().find("QUENTORAX"), std::string::npos);
+// The header's offsets and length hold for a nine-letter value only: any
+// other setting is refused, without its value in the log, and the built-in
+// value keeps the bundle at its 123 bytes for 5 + 6 bytes of data.
+struct ServiceModeCase {
+  const char* name;
+  const char* registryData;  // the value's data as the .reg file writes it
+  const char* expected;      // the value in the header
+};
 
-  fake.WriteRegistry(
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=\"BAD VALUE\"\r\n");
-  const ByteStream fallback = Package("l", "f");
-  EXPECT_EQ(std::string(fallback.begin(), fallback.begin() + 95), kHeader);
-  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr("ServiceModeValue is not usable")));
-  EXPECT_THAT(fake.LogText(), Not(HasSubstr("BAD VALUE")));
+const ServiceModeCase kServiceModeCases[] = {
+    {"NineUpperCaseLetters", "\"QUENTORAX\"", "QUENTORAX"},
+    {"Short", "\"ab!\"", "KRYNDOLAX"},
+    {"EightLetters", "\"QUENTORA\"", "KRYNDOLAX"},
+    {"TenLetters", "\"QUENTORAXX\"", "KRYNDOLAX"},
+    {"LowerCase", "\"quentorax\"", "KRYNDOLAX"},
+    {"OneLowerCaseLetter", "\"QUENTORAx\"", "KRYNDOLAX"},
+    {"Punctuation", "\"QUENT!RAX\"", "KRYNDOLAX"},
+    {"Digit", "\"QUENT0RAX\"", "KRYNDOLAX"},
+    {"Blank", "\"QUENT RAX\"", "KRYNDOLAX"},
+    {"NonAsciiLetter", "\"QUENT\xC3\x96RAX\"", "KRYNDOLAX"},  // nine characters, ten bytes
+    {"NonAsciiShorter", "\"QUENT\xC3\x96RA\"", "KRYNDOLAX"},  // eight characters, nine bytes
+    {"Empty", "\"\"", "KRYNDOLAX"},
+    {"NotAString", "dword:00000001", "KRYNDOLAX"},
+};
+
+class ServiceModeSettingTest : public RFUPackagerTest, public ::testing::WithParamInterface<ServiceModeCase> {};
+
+TEST_P(ServiceModeSettingTest, OnlyNineUpperCaseLettersReachTheHeader) {
+  const ServiceModeCase& c = GetParam();
+  fake.WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"ServiceModeValue\"=") +
+                     c.registryData + "\r\n");
+  bool ok = false;
+  const ByteStream b = Package("hello", "world!", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(b.size(), 123u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 46),
+            std::string("\x1B%-12345X@PJL DEFAULT SERVICEMODE = ") + c.expected + "\n");
+  EXPECT_EQ(std::string(b.begin() + 46, b.begin() + 95), kHeader.substr(46));
+  EXPECT_EQ(WordAt(b, 95), 3u);
+  EXPECT_EQ(std::string(b.begin() + 107, b.begin() + 118), "helloworld!");
+
+  const bool refused = std::string(c.expected) == RFUPackager::kDefaultServiceModeValue;
+  const std::string refusal = "the ServiceModeValue setting was refused";
+  if (refused) {
+    EXPECT_THAT(fake.LogLines(), Contains(HasSubstr(refusal)));
+  } else {
+    EXPECT_THAT(fake.LogText(), Not(HasSubstr(refusal)));
+  }
+  // The setting's text is never logged, whether taken or refused.
+  const std::string data = c.registryData;
+  const std::string text = data.front() == '"' ? data.substr(1, data.size() - 2) : "";
+  if (!text.empty()) {
+    EXPECT_THAT(fake.LogText(), Not(HasSubstr(text)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ServiceModeSettingTest, ::testing::ValuesIn(kServiceModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RFUPackagerTest, APackagerGivenAnOddValueUsesTheBuiltInOne) {
+  RFUPackager packager(app.Log(), "ab!");
+  EXPECT_EQ(packager.HeaderLines(), kHeader);
+  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr("the ServiceModeValue setting was refused")));
+  EXPECT_THAT(fake.LogText(), Not(HasSubstr("ab!")));
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 #include "platform/dom/Dom.h"
 #include "platform/text/TextConversion.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -71,13 +76,76 @@ TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
                                "\">]><r>&x;</r>";
   DomDocument externalDocument;
   EXPECT_FALSE(externalDocument.LoadXml(external));
+  // A document type naming the FIFO as its outside definition is accepted,
+  // and the definition is never read.
   const std::string externalDtd = "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file://" + fifo.string() + "\"><r/>";
   DomDocument dtdDocument;
-  EXPECT_FALSE(dtdDocument.LoadXml(externalDtd));
+  EXPECT_TRUE(dtdDocument.LoadXml(externalDtd)) << dtdDocument.LastError();
   // A plain document type without declarations does no harm.
   DomDocument plain;
   EXPECT_TRUE(plain.LoadXml("<!DOCTYPE r><r/>"));
   std::filesystem::remove(fifo);
+}
+
+// A document type that only names an outside definition is accepted; entity
+// declarations, and entities only the outside definition could supply, are
+// refused.
+TEST(DomTest, DocumentTypesNamingAnOutsideDefinition) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\"><PrintJobs><AutoFwDl/></PrintJobs>", true},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE PrintJobs SYSTEM 'manifest.dtd'>\n<PrintJobs/>", true},
+      {"<!DOCTYPE PrintJobs PUBLIC \"-//Corvane//DTD Manifest//EN\" \"manifest.dtd\"><PrintJobs/>", true},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [<!ELEMENT PrintJobs ANY>]><PrintJobs/>", true},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [<!ENTITY e \"x\">]><PrintJobs>&e;</PrintJobs>", false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [<!ENTITY e \"x\">]><PrintJobs/>", false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [<!ENTITY e SYSTEM \"job.xml\">]><PrintJobs>&e;</PrintJobs>",
+       false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [<!ENTITY % p SYSTEM \"more.dtd\"> %p;]><PrintJobs/>", false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [%p;]><PrintJobs/>", false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\"><PrintJobs>&outside;</PrintJobs>", false},
+      {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\"><PrintJobs name=\"&outside;\"/>", false},
+  };
+  for (const Case& c : cases) {
+    DomDocument document;
+    EXPECT_EQ(document.LoadXml(c.text), c.accepted) << c.text << ": " << document.LastError();
+    EXPECT_EQ(document.DocumentElement().IsNull(), !c.accepted) << c.text;
+  }
+}
+
+// An outside definition named by address is never fetched: a listener on the
+// loopback address sees no connection.
+TEST(DomTest, OutsideDefinitionIsNeverFetched) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/manifest.dtd";
+
+  DomDocument system;
+  EXPECT_TRUE(system.LoadXml("<!DOCTYPE PrintJobs SYSTEM \"" + url + "\"><PrintJobs/>")) << system.LastError();
+  DomDocument publicId;
+  EXPECT_TRUE(publicId.LoadXml("<!DOCTYPE PrintJobs PUBLIC \"-//Corvane//DTD Manifest//EN\" \"" + url +
+                               "\"><PrintJobs/>"))
+      << publicId.LastError();
+  DomDocument entity;
+  EXPECT_FALSE(entity.LoadXml("<!DOCTYPE PrintJobs [<!ENTITY e SYSTEM \"" + url + "\">]><PrintJobs>&e;</PrintJobs>"));
+
+  // A connection, had one been made, would wait in the backlog.
+  const int accepted = ::accept(listener, nullptr, nullptr);
+  const int error = errno;
+  if (accepted >= 0) ::close(accepted);
+  ::close(listener);
+  EXPECT_LT(accepted, 0);
+  EXPECT_TRUE(error == EAGAIN || error == EWOULDBLOCK) << error;
 }
 
 TEST(DomTest, ShowsNamesPrefixesAndAttributesAsWritten) {
@@ -122,6 +190,12 @@ TEST(DomTest, LoadsFilesInTheirOwnEncoding) {
       {"utf8bom.xml", "\xEF\xBB\xBF<PrintJobs><a n=\"\xC3\xA9\"/></PrintJobs>"},
       {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><PrintJobs><a n=\"\xE9\"/></PrintJobs>"},
       {"utf16.xml", "\xFF\xFE" + platform::Utf8ToUtf16LeBytes("<PrintJobs><a n=\"\xC3\xA9\"/></PrintJobs>")},
+      {"cp1252-single-quotes.xml",
+       "<?xml version='1.0' encoding='windows-1252' standalone='yes'?><PrintJobs><a n=\"\xE9\"/></PrintJobs>"},
+      {"latin9-blanks.xml",
+       "<?xml version=\"1.0\"\n   encoding = \"iso-8859-15\" ?>\n<PrintJobs><a n=\"\xE9\"/></PrintJobs>"},
+      {"utf8bom-cp1252.xml",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?><PrintJobs><a n=\"\xE9\"/></PrintJobs>"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
@@ -129,6 +203,15 @@ TEST(DomTest, LoadsFilesInTheirOwnEncoding) {
     ASSERT_TRUE(document.LoadFile((dir / c.name).string())) << c.name << ": " << document.LastError();
     const DomNode a = document.DocumentElement().FirstChild();
     EXPECT_EQ(a.AttributeValue(0), "\xC3\xA9") << c.name;
+    // A declaration that is kept names the encoding the tree holds.
+    const DomNode first = document.Document().FirstChild();
+    if (first.Type() == DomNodeType::ProcessingInstruction) {
+      const std::string declaration = first.Xml();
+      EXPECT_TRUE(declaration.find("encoding=\"UTF-8\"") != std::string::npos ||
+                  declaration.find("encoding='UTF-8'") != std::string::npos ||
+                  declaration.find("encoding") == std::string::npos)
+          << c.name << ": " << declaration;
+    }
   }
   DomDocument missing;
   EXPECT_FALSE(missing.LoadFile((dir / "no-such-file.xml").string()));
