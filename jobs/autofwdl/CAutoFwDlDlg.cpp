@@ -8,6 +8,7 @@
 #include "platform/session/SessionServices.h"
 #include "platform/ui/DialogView.h"
 #include "platform/ui/Ui.h"
+#include "xml/ProductStatusDyn.h"
 
 namespace {
 
@@ -211,12 +212,15 @@ void CAutoFwDlDlg::OnTimer(unsigned id) {
   if (downloadCalled_ || sharedTickCounter % kStatusReadingTicks != 0) return;
 
   log_->Write("AutoFwDlDlg - AutoFwDlg::OnTimer() - Reading ProductStatusDyn.");
-  if (!app_.ReadXMLFile(connection_, "/DevMgmt/ProductStatusDyn.xml", &status_)) {
+  // A fresh document for every reading: a page without a status element
+  // reads as no status, not as the one of the reading before.
+  ProductStatusDyn document;
+  if (!app_.ReadXMLFile(connection_, "/DevMgmt/ProductStatusDyn.xml", &document)) {
     log_->Write("AutoFwDlDlg - AutoFwDlg::OnTimer() - ReadXMLFile failed.");
     CallDownload();
     return;
   }
-  const std::string& status = status_.statusCategory;
+  const std::string& status = document.statusCategory;
   log_->Write("AutoFwDlDlg - AutoFwDlg::OnTimer() - Printer status %s.", status);
   processingCount_ = status == kStatusProcessing ? processingCount_ + 1 : 0;
   const bool calibrating =

@@ -12,7 +12,6 @@
 
 #include "discovery/PrinterConnection.h"
 #include "platform/loop/MessageLoop.h"
-#include "xml/ProductStatusDyn.h"
 
 class CDebug;
 class CDownloaderApp;
@@ -84,7 +83,6 @@ class CAutoFwDlDlg {
   std::string model_;
   std::string title_;
   PrinterConnection connection_;
-  ProductStatusDyn status_;
   uint32_t position_ = 0;
   platform::WindowId window_ = 0;
   std::unique_ptr<platform::DialogView> view_;

@@ -33,6 +33,10 @@ int GapAbove(const TemplateRect& lower, const TemplateRect& upper) {
 FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink) : sink_(std::move(sink)) {
   setObjectName(QStringLiteral("firmwareProgressDialog"));
   setWindowIcon(resources::ApplicationIcon());
+  // A title bar without a close box or window menu: only Escape ends the
+  // dialog before the printer is done (closeEvent still answers a window
+  // manager that closes it anyway).
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   // Every control, and the dialog itself, on white.
   QPalette white = palette();

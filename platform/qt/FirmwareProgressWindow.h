@@ -3,9 +3,10 @@
 // across the top, five read-only texts stacked under it, the progress bar,
 // and the Close button centred at the bottom. Every control carries its
 // template id as its object name ("1", "1000", "1001" ... "1005", "1014",
-// "1015"). The window decides nothing: what the user does (Close, Escape or
-// the close box, F1, an item of the window menu) goes to the action sink,
-// and the dialog's logic answers through the view.
+// "1015"). The title bar has no close box. The window decides nothing: what
+// the user does (Close, Escape or a close by the window manager, F1, an item
+// of the window menu) goes to the action sink, and the dialog's logic
+// answers through the view.
 #include <QDialog>
 #include <functional>
 #include <map>

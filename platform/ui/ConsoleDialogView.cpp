@@ -26,21 +26,27 @@ std::string Indented(const std::string& text) {
 
 }  // namespace
 
-ConsoleDialogView::ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in)
+ConsoleDialogView::ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in,
+                                     bool inputIsTerminal)
     : window_(window),
       loop_(loop),
+      inputWindow_(loop.RegisterWindow([this](const Message& message) {
+        if (message.type == MessageType::Command && message.id == static_cast<unsigned>(kCloseButton)) AwaitClose();
+        return true;  // never refuses the end of the session
+      })),
       out_(out),
       in_(in),
-      inputIsTerminal_(in != nullptr && ::isatty(::fileno(in)) == 1),
+      inputIsTerminal_(inputIsTerminal && in != nullptr),
       outputIsTerminal_(::isatty(::fileno(out)) == 1) {}
+
+ConsoleDialogView::~ConsoleDialogView() { loop_.UnregisterWindow(inputWindow_); }
 
 void ConsoleDialogView::SetControlText(int control, const std::string& text) { texts_[control] = text; }
 
 void ConsoleDialogView::ShowControl(int control, bool visible) {
   visible_[control] = visible;
   if (shown_ && visible && control == kClosingText) {
-    if (barOnScreen_) std::fputs("\n", out_);
-    barOnScreen_ = false;
+    EndBarLine();
     std::fprintf(out_, "%s\n", Indented(texts_[control]).c_str());
     std::fflush(out_);
   }
@@ -48,16 +54,40 @@ void ConsoleDialogView::ShowControl(int control, bool visible) {
 
 void ConsoleDialogView::EnableControl(int control, bool enabled) {
   if (!shown_ || control != kCloseButton || !enabled) return;
-  if (barOnScreen_) std::fputs("\n", out_);
-  barOnScreen_ = false;
+  EndBarLine();
+  std::fflush(out_);
+  // The dialog may have more to do in the handler that enabled the button;
+  // the terminal waits for the user only once that is done.
+  loop_.PostMessage(Message{MessageType::Command, inputWindow_, kCloseButton, false});
+}
+
+void ConsoleDialogView::AwaitClose() {
   if (inputIsTerminal_) {
-    std::fprintf(out_, "  [ %s ] (press Enter)", texts_[kCloseButton].c_str());
+    std::fprintf(out_, "  [ %s ] (press Enter)", WithoutAccelerator(texts_[kCloseButton]).c_str());
     std::fflush(out_);
     for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
     std::fputs("\n", out_);
+    std::fflush(out_);
   }
-  std::fflush(out_);
   loop_.PostMessage(Message{MessageType::Command, window_, kCloseButton, false});
+}
+
+std::string ConsoleDialogView::WithoutAccelerator(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      shown += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      shown += '&';
+      ++i;
+    }
+  }
+  return shown;
+}
+
+void ConsoleDialogView::EndBarLine() {
+  if (barOnScreen_) std::fputs("\n", out_);
+  barOnScreen_ = false;
 }
 
 void ConsoleDialogView::SetProgressRange(int, uint32_t low, uint32_t high) {
@@ -107,15 +137,13 @@ void ConsoleDialogView::Show() {
 }
 
 void ConsoleDialogView::ShowAboutBox() {
-  if (barOnScreen_) std::fputs("\n", out_);
-  barOnScreen_ = false;
+  EndBarLine();
   std::fputs("[About Downloader]\n  Downloader Version 1.0\n", out_);
   std::fflush(out_);
 }
 
 void ConsoleDialogView::Close() {
-  if (barOnScreen_) std::fputs("\n", out_);
-  barOnScreen_ = false;
+  EndBarLine();
   std::fflush(out_);
 }
 

@@ -2,6 +2,9 @@
 // A dialog on the terminal: its texts, then a progress bar that redraws in
 // place while it advances. When the Close button becomes enabled the user
 // presses Enter; without a terminal on standard input, Close is implied.
+// Enabling the button only notes it: the wait for Enter is a message of its
+// own on the loop, so whatever the dialog does after enabling the button
+// (in the same handler) is done before the terminal waits for the user.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,7 +16,11 @@ namespace platform {
 
 class ConsoleDialogView : public DialogView {
  public:
-  ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in);
+  // inputIsTerminal: Enter is awaited on `in`; otherwise Close is implied.
+  ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in, bool inputIsTerminal);
+  ~ConsoleDialogView() override;
+  ConsoleDialogView(const ConsoleDialogView&) = delete;
+  ConsoleDialogView& operator=(const ConsoleDialogView&) = delete;
 
   void SetTitle(const std::string& title) override { title_ = title; }
   void SetControlText(int control, const std::string& text) override;
@@ -32,12 +39,20 @@ class ConsoleDialogView : public DialogView {
 
   // The bar as the terminal shows it, for a position in the range.
   static std::string ProgressLine(uint32_t low, uint32_t high, uint32_t position, std::size_t width);
+  // A button's text as the terminal shows it: "&Close" is "Close", "&&" is "&".
+  static std::string WithoutAccelerator(const std::string& text);
 
  private:
   void DrawProgress();
+  void EndBarLine();
+  // The enabled Close button: waits for Enter (on a terminal), then clicks it.
+  void AwaitClose();
 
   WindowId window_;
   MessageLoop& loop_;
+  // The console's own window on the loop: it receives the request to wait
+  // for Enter once the handler that enabled Close has returned.
+  WindowId inputWindow_;
   std::FILE* out_;
   std::FILE* in_;
   bool inputIsTerminal_;

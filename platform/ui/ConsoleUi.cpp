@@ -39,7 +39,7 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
 
 std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
   if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
-  return std::make_unique<ConsoleDialogView>(window, loop, out_, in_);
+  return std::make_unique<ConsoleDialogView>(window, loop, out_, in_, interactive_);
 }
 
 }  // namespace platform

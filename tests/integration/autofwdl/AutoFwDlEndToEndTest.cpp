@@ -66,6 +66,23 @@ TEST_F(AutoFwDlEndToEndTest, OlderFirmwareIsReplaced) {
   EXPECT_TRUE(installation->Simulator().WaitForState("firmware_date", "2026-01-01", std::chrono::seconds(20)));
 }
 
+TEST_F(AutoFwDlEndToEndTest, OnATerminalEnterClosesTheDialog) {
+  Install();
+  installation->AddFile("manifest.xml", Manifest("20260101", "Corvane Brivora 500 series"));
+  const ProgramResult result = installation->RunOnTerminal({}, {{"(press Enter)", "\n"}});
+  EXPECT_TRUE(result.exited);
+  // The bar ran out, the closing text came, then the enabled Close button.
+  const std::size_t closing = result.output.find("Thank you for your patience.");
+  const std::size_t button = result.output.find("  [ Close ] (press Enter)");
+  ASSERT_NE(closing, std::string::npos) << result.output;
+  ASSERT_NE(button, std::string::npos) << result.output;
+  EXPECT_LT(closing, button);
+  EXPECT_THAT(result.output, HasSubstr("] 100%"));
+  const std::string log = installation->Log();
+  EXPECT_THAT(log, HasSubstr("AutoFwDlg::OnOK()"));
+  EXPECT_THAT(log, HasSubstr("AutoFwDl - DisplayDialog - Dialog dismissed with Continue Button. (normal)"));
+}
+
 TEST_F(AutoFwDlEndToEndTest, NothingIsSentForEqualFirmwareOrAnUnlistedModel) {
   Install();
   installation->AddFile("manifest.xml", Manifest("20240603", "Corvane Brivora 500 series"));

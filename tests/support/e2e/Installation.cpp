@@ -72,6 +72,19 @@ void Installation::AddDataFile(const std::string& name, const std::string& dataF
 
 ProgramResult Installation::Run(const std::vector<std::string>& arguments,
                                 const std::map<std::string, std::string>& environment) {
+  return RunProgram(Prepare(arguments, environment));
+}
+
+ProgramResult Installation::RunOnTerminal(const std::vector<std::string>& arguments,
+                                          std::vector<TerminalReply> replies) {
+  ProgramRun run = Prepare(arguments, {});
+  run.onTerminal = true;
+  run.replies = std::move(replies);
+  return RunProgram(run);
+}
+
+ProgramRun Installation::Prepare(const std::vector<std::string>& arguments,
+                                 const std::map<std::string, std::string>& environment) const {
   ProgramRun run;
   run.program = (programFolder_ / "downloader").string();
   run.arguments = arguments;
@@ -84,7 +97,7 @@ ProgramResult Installation::Run(const std::vector<std::string>& arguments,
   for (const auto& [name, value] : environment) run.environment[name] = value;
   run.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DOWNLOADER_DEBUG_OUTPUT", "http_proxy", "HTTP_PROXY"};
   run.deadline = std::chrono::seconds(120);
-  return RunProgram(run);
+  return run;
 }
 
 std::string Installation::Log() const { return ReadUtf16LeFile((tmp_ / "downloader.log").string()); }

@@ -46,6 +46,8 @@ class Installation {
 
   ProgramResult Run(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment = {});
+  // The same on a pseudo-terminal, typing the replies; all output in `output`.
+  ProgramResult RunOnTerminal(const std::vector<std::string>& arguments, std::vector<TerminalReply> replies);
   // The program's log as UTF-8 text.
   std::string Log() const;
 
@@ -59,6 +61,9 @@ class Installation {
   bool WaitForJobs(int count, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
  private:
+  ProgramRun Prepare(const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment) const;
+
   InstallationOptions options_;
   std::filesystem::path folder_;
   std::filesystem::path programFolder_;

@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -29,30 +32,129 @@ struct Pipe {
   }
 };
 
+// The argument and environment vectors of a run, alive as long as this is.
+struct SpawnVectors {
+  std::vector<std::string> argStrings, envStrings;
+  std::vector<char*> argv, envp;
+
+  explicit SpawnVectors(const ProgramRun& run) {
+    std::map<std::string, std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::size_t eq = entry.find('=');
+      if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& name : run.unsetEnvironment) environment.erase(name);
+    for (const auto& [name, value] : run.environment) environment[name] = value;
+    for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    argStrings.push_back(run.program);
+    argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+  }
+};
+
+// Starts the program with the file actions; false (and the reason in
+// result.errors) when it cannot be started.
+bool Spawn(const ProgramRun& run, posix_spawn_file_actions_t& actions, pid_t& pid, ProgramResult& result) {
+  if (!run.workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
+  SpawnVectors vectors(run);
+  const int spawned = ::posix_spawn(&pid, run.program.c_str(), &actions, nullptr, vectors.argv.data(),
+                                    vectors.envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    result.errors = std::string("spawn failed: ") + std::strerror(spawned);
+    return false;
+  }
+  return true;
+}
+
+// Milliseconds to the deadline; kills the program once it has passed.
+long long LeftOrKill(std::chrono::steady_clock::time_point deadline, pid_t pid, bool& killed) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() > 0) return std::min<long long>(left.count(), 1000);
+  ::kill(pid, SIGKILL);
+  killed = true;
+  return 0;
+}
+
+void Reap(pid_t pid, bool killed, ProgramResult& result) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exited = !killed && WIFEXITED(status);
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+void WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+ProgramResult RunOnTerminal(const ProgramRun& run) {
+  ProgramResult result;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[128] = {};
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
+    result.errors = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    if (master >= 0) ::close(master);
+    return result;
+  }
+  const int terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios settings {};
+  if (terminal >= 0 && ::tcgetattr(terminal, &settings) == 0) {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(terminal, TCSANOW, &settings);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_adddup2(&actions, terminal, fd);
+  pid_t pid = -1;
+  const bool started = terminal >= 0 && Spawn(run, actions, pid, result);
+  if (terminal >= 0) ::close(terminal);
+  if (!started) {
+    if (terminal < 0) result.errors = std::string("cannot open ") + name + ": " + std::strerror(errno);
+    ::close(master);
+    return result;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + run.deadline;
+  bool killed = false;
+  std::size_t nextReply = 0;
+  std::size_t searchFrom = 0;
+  for (;;) {
+    const long long wait = LeftOrKill(deadline, pid, killed);
+    if (killed) break;
+    pollfd fds{master, POLLIN, 0};
+    if (::poll(&fds, 1, static_cast<int>(wait)) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO: the program and its children closed the terminal
+    result.output.append(buffer, static_cast<std::size_t>(n));
+    while (nextReply < run.replies.size()) {
+      const std::size_t at = result.output.find(run.replies[nextReply].prompt, searchFrom);
+      if (at == std::string::npos) break;
+      WriteAll(master, run.replies[nextReply].keys);
+      searchFrom = at + run.replies[nextReply].prompt.size();
+      ++nextReply;
+    }
+  }
+  ::close(master);
+  Reap(pid, killed, result);
+  return result;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRun& run) {
+  if (run.onTerminal) return RunOnTerminal(run);
   ProgramResult result;
-  std::map<std::string, std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  for (const auto& name : run.unsetEnvironment) environment.erase(name);
-  for (const auto& [name, value] : run.environment) environment[name] = value;
-  std::vector<std::string> envStrings;
-  for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argStrings{run.program};
-  argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
   Pipe out, err, in;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -63,38 +165,21 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  if (!run.workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    result.errors = std::string("spawn failed: ") + std::strerror(spawned);
-    return result;
-  }
+  if (!Spawn(run, actions, pid, result)) return result;
   ::close(out.write), out.write = -1;
   ::close(err.write), err.write = -1;
   ::close(in.read), in.read = -1;
-  if (run.input) {
-    const std::string& text = *run.input;
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(in.write, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  if (run.input) WriteAll(in.write, *run.input);
   ::close(in.write), in.write = -1;
 
   const auto deadline = std::chrono::steady_clock::now() + run.deadline;
   bool killed = false;
   for (int open = 2; open > 0;) {
     pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      ::kill(pid, SIGKILL);
-      killed = true;
-      break;
-    }
-    if (::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000))) < 0) continue;
+    const long long wait = LeftOrKill(deadline, pid, killed);
+    if (killed) break;
+    if (::poll(fds, 2, static_cast<int>(wait)) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
       char buffer[65536];
@@ -108,11 +193,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
       }
     }
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exited = !killed && WIFEXITED(status);
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  Reap(pid, killed, result);
   return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs a program of the build for end-to-end tests: no shell, its own
-// environment and working folder, standard input from /dev/null, output
-// captured, a deadline after which it is killed.
+// environment and working folder, standard input from /dev/null (or a
+// pseudo-terminal), output captured, a deadline after which it is killed.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -16,6 +16,13 @@ struct ProgramResult {
   std::string errors;      // standard error
 };
 
+// On a terminal: once the output shows `prompt` (after the previous
+// reply), `keys` are typed.
+struct TerminalReply {
+  std::string prompt;
+  std::string keys;
+};
+
 struct ProgramRun {
   std::string program;                       // full path
   std::vector<std::string> arguments;        // without the program itself
@@ -24,6 +31,10 @@ struct ProgramRun {
   std::vector<std::string> unsetEnvironment;
   std::chrono::milliseconds deadline{60000};
   std::optional<std::string> input;           // standard input text (default: /dev/null)
+  // Standard input, output and error on a pseudo-terminal (echo off):
+  // everything the program shows comes in `output`, and `replies` are typed.
+  bool onTerminal = false;
+  std::vector<TerminalReply> replies;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);

@@ -3,10 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
 #include "PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
 #include "app/DownloaderTool.h"
+#include "platform/ui/ConsoleDialogView.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -32,6 +37,51 @@ class CountingJob : public DownloaderTool {
   platform::VirtualMessageLoop& loop_;
 };
 
+// A terminal for the console dialog whose keys the test hands out: each read
+// of it first runs `onRead`, so a test sees what had happened by the time the
+// program waited for the user. What the dialog showed is kept in memory.
+class TestTerminal : public platform::Ui {
+ public:
+  explicit TestTerminal(std::function<void()> onRead) : onRead_(std::move(onRead)) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+      auto* terminal = static_cast<TestTerminal*>(cookie);
+      terminal->onRead_();
+      const std::size_t n = std::min(size, terminal->keys_.size());
+      terminal->keys_.copy(buffer, n);
+      terminal->keys_.erase(0, n);
+      return static_cast<ssize_t>(n);
+    };
+    in_ = ::fopencookie(this, "r", io);
+    out_ = ::open_memstream(&shown_, &shownSize_);
+  }
+  ~TestTerminal() override {
+    std::fclose(in_);
+    std::fclose(out_);
+    std::free(shown_);
+  }
+  TestTerminal(const TestTerminal&) = delete;
+  TestTerminal& operator=(const TestTerminal&) = delete;
+
+  std::string Shown() {
+    std::fflush(out_);
+    return std::string(shown_, shownSize_);
+  }
+
+  int ShowMessageBox(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
+  std::unique_ptr<platform::DialogView> CreateDialog(int, platform::WindowId window,
+                                                     platform::MessageLoop& loop) override {
+    return std::make_unique<platform::ConsoleDialogView>(window, loop, out_, in_, true);
+  }
+
+ private:
+  std::function<void()> onRead_;
+  std::string keys_ = "\n";
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+  char* shown_ = nullptr;
+  std::size_t shownSize_ = 0;
+};
 
 class ProgressDialogTest : public DeliveryFixture {
  protected:
@@ -205,6 +255,53 @@ TEST_F(ProgressDialogTest, APrinterThatNeverStopsCalibratingStillGetsItsDownload
   EXPECT_GE(job.times[0], 19000u);
   EXPECT_LT(job.times[0], 27000u);
   EXPECT_THAT(fake.LogLines(), Contains("AutoFwDlDlg - AutoFwDlg::OnTimer() - Device calibrationTime expired."));
+}
+
+TEST_F(ProgressDialogTest, APageWithoutAStatusReadsAsNoStatus) {
+  const int first = FirstReadingTick();
+  fake.http.AnswerOk(StatusDocument("calibrating"));
+  fake.http.AnswerOk("<psdyn:ProductStatusDyn xmlns:psdyn=\"urn:a\"><psdyn:Status/></psdyn:ProductStatusDyn>");
+  for (int i = 0; i < 10; ++i) fake.http.AnswerOk(StatusDocument("calibrating"));
+  Run(2, 10, 60, 200000);
+  // The second reading has no status: the printer is no longer calibrating.
+  EXPECT_THAT(job.times, ElementsAre(static_cast<uint64_t>(first + 8) * 1000));
+  EXPECT_THAT(fake.LogLines(), Contains("AutoFwDlDlg - AutoFwDlg::OnTimer() - Printer status ."));
+}
+
+TEST_F(ProgressDialogTest, OnTheConsoleTheUpdateEndsBeforeEnterIsAwaited) {
+  FakePlatform local;
+  int reads = 0;
+  int inhibitorsAtFirstRead = -1;
+  std::size_t restartsAtFirstRead = 0;
+  TestTerminal terminal([&] {
+    if (reads++ > 0) return;
+    inhibitorsAtFirstRead = local.session.InhibitorsHeld();
+    restartsAtFirstRead = local.session.rebootRequests.size();
+  });
+  local.services.ui = &terminal;
+  CDownloaderApp localApp(local.services, {"downloader"});
+  localApp.InitInstance();
+  localApp.rebootRequested = true;
+  std::string problem;
+  CAutoFwDlDlg dialog(localApp, nullptr);
+  dialog.setParameters(1, 5, 0, "m", printer);
+  dialog.HoldShutdownInhibitor(local.session.InhibitShutdown("Downloader", "update", problem));
+  EXPECT_EQ(dialog.DoModal(), CAutoFwDlDlg::kClosed);
+  ASSERT_GT(reads, 0);
+  EXPECT_EQ(inhibitorsAtFirstRead, 0);
+  EXPECT_EQ(restartsAtFirstRead, 1u);
+  const std::string shown = terminal.Shown();
+  EXPECT_THAT(shown, HasSubstr("Thank you for your patience.\n  Enjoy your new Corvane Brivora printer!\n"
+                               "  [ Close ] (press Enter)\n"));
+  EXPECT_THAT(local.LogLines(), Contains("AutoFwDlg::OnOK()"));
+}
+
+TEST(ConsoleDialogViewTest, ButtonTextsWithoutTheirAcceleratorMarker) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"&Close", "Close"}, {"Close", "Close"}, {"Save && &Exit", "Save & Exit"}, {"End&", "End"}, {"", ""}};
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(platform::ConsoleDialogView::WithoutAccelerator(text), shown) << text;
+  }
 }
 
 TEST_F(ProgressDialogTest, EscapeHelpAboutAndAnEarlyClose) {

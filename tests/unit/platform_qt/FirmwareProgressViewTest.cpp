@@ -195,7 +195,7 @@ TEST_P(FirmwareProgressActionTest, BecomesAMessageForTheWindow) {
 const Action kActions[] = {
     {"Escape", [](platform::DialogView&, ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
      {{MessageType::Command, 2}}},
-    {"CloseBox", [](platform::DialogView&, ProgressWindow& w) { w.close(); }, {{MessageType::Command, 2}}},
+    {"WindowManagerClose", [](platform::DialogView&, ProgressWindow& w) { w.close(); }, {{MessageType::Command, 2}}},
     {"F1", [](platform::DialogView&, ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_F1); }, {{MessageType::Help, 0}}},
     {"MenuItem",
      [](platform::DialogView&, ProgressWindow& w) { w.WindowMenu()->findChild<QAction*>(QStringLiteral("16"))->trigger(); },

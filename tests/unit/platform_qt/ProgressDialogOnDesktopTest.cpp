@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTest>
+#include <QWindow>
 
 #include "FakePlatform.h"
 #include "QtTestSupport.h"
@@ -157,9 +158,17 @@ TEST_F(ProgressDialogOnDesktopTest, CompleteThenClose) {
   EXPECT_THAT(fake.LogLines(), Contains("AutoFwDlg::OnOK()"));
 }
 
-TEST_F(ProgressDialogOnDesktopTest, TheCloseBoxIsEscape) {
-  At(3000, [] { ProgressWindow()->close(); });
+TEST_F(ProgressDialogOnDesktopTest, NoCloseBoxButAWindowManagerCloseIsEscape) {
+  Qt::WindowFlags flags;
+  At(3000, [&] {
+    flags = ProgressWindow()->windowHandle()->flags();
+    ProgressWindow()->close();  // as a window manager may do without a close box
+  });
   EXPECT_EQ(Run(1, 30), CAutoFwDlDlg::kEscaped);
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
 }
 
 TEST_F(ProgressDialogOnDesktopTest, HelpBoxWhileTheBarRuns) {
