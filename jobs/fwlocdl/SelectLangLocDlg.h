@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/loop/MessageLoop.h"
 #include "platform/ui/DropDownList.h"
@@ -84,6 +85,8 @@ class SelectLangLocDlg {
   bool WindowProcedure(const platform::Message& message);
   void OnInitDialog();
   void FillLists();
+  void FillList(platform::DropDownList& list, const std::map<std::string, std::string>& names,
+                const std::vector<std::string>& supported, bool skipUnknown);
   void OnNext();
   void OnBack();
   void OnTimer(unsigned id);
@@ -98,6 +101,7 @@ class SelectLangLocDlg {
   platform::WindowId window_ = 0;
   std::unique_ptr<platform::DialogView> view_;
   bool helpBoxOpen_ = false;
+  bool hidden_ = false;
   bool ended_ = false;
   int endCode_ = -1;
 };

@@ -4,6 +4,7 @@
 // entry's index can change when another is added.
 #include <string>
 
+#include "platform/text/CaseFolding.h"
 #include "platform/ui/DialogView.h"
 
 namespace platform {
@@ -26,7 +27,17 @@ class DropDownList {
   // Selects the first entry, in list order, that begins with the prefix,
   // ignoring case; returns its index, or -1 (and selects nothing) when none
   // does.
-  int SelectString(const std::string& prefix);
+  int SelectString(const std::string& prefix) {
+    const int count = GetCount();
+    for (int index = 0; index < count; ++index) {
+      if (StartsWithIgnoringCase(GetLBText(index), prefix)) {
+        SetCurSel(index);
+        return index;
+      }
+    }
+    SetCurSel(-1);
+    return -1;
+  }
 
  private:
   int control_;
