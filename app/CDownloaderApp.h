@@ -118,6 +118,12 @@ class CDownloaderApp {
   // logged) where the system offers no way to.
   std::unique_ptr<platform::ShutdownInhibitor> InhibitShutdown();
 
+  // ---- Other programs (app/DownloaderCreateProcess.cpp).
+  // Starts the program of the command line (its first token, found beside
+  // this program or on the PATH) and does not wait for it; true when it was
+  // started.
+  bool DownloaderCreateProcess(std::string commandLine);
+
   InstalledDeviceTable installedDevices;
   uint32_t installedDeviceCount = 0;
   bool rebootRequested = false;
