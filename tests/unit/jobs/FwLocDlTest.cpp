@@ -13,6 +13,7 @@
 #include "FileConnection.h"
 #include "PrinterDocumentTexts.h"
 #include "delivery/RFUPackager.h"
+#include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/http/HttpClient.h"
 
 using ::testing::Contains;
@@ -219,15 +220,38 @@ class FwLocDlTest : public DeliveryFixture {
     for (const auto& box : fake.ui.boxes) texts.push_back(box.text);
     return texts;
   }
-  bool Logged(const std::string& line) const {
+  bool Logged(const std::string& line) const { return Count(line) > 0; }
+  std::size_t Count(const std::string& line) const {
     const auto lines = fake.LogLines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
   }
   std::string Bundle(const std::string& localization, const std::string& firmware) {
     RFUPackager packager(&app);
     ByteStream stream;
     EXPECT_TRUE(packager.package(stream, Path(localization), Path(firmware)));
     return std::string(stream.begin(), stream.end());
+  }
+
+  // What the user does in the dialog that shows at the virtual time.
+  void Click(uint64_t time, int button) {
+    fake.loop.CallAt(time, [this, button] {
+      ASSERT_FALSE(fake.ui.dialogs.empty());
+      fake.loop.PostMessage(Message{MessageType::Command, fake.ui.dialogs.back()->window, unsigned(button), false});
+    });
+  }
+  void Choose(uint64_t time, int list, const std::string& text) {
+    fake.loop.CallAt(time, [this, list, text] {
+      platform::ScriptedDialogState& dialog = *fake.ui.dialogs.back();
+      const std::vector<std::string> entries = dialog.Entries(list);
+      const auto entry = std::find(entries.begin(), entries.end(), text);
+      ASSERT_NE(entry, entries.end()) << text;
+      dialog.selectedEntry[list] = static_cast<int>(entry - entries.begin());
+    });
+  }
+  std::vector<int> Templates() const {
+    std::vector<int> templates;
+    for (const auto& dialog : fake.ui.dialogs) templates.push_back(dialog->dialogTemplate);
+    return templates;
   }
 
   PagedPrinter printer;
@@ -864,6 +888,148 @@ TEST_F(FwLocDlTest, MessagesForTheCodes) {
   EXPECT_THAT(Boxes(), IsEmpty());
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 17, mode AUTO_ALWAYS_PROMPT."));
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 12, mode STANDALONE."));
+}
+
+// ---- The language and location dialog within the job.
+
+TEST_F(FwLocDlTest, TheDialogShowsOnlyInThePromptingModes) {
+  struct Case {
+    std::string mode;
+    std::string status;
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"AUTO_ALWAYS_PROMPT", "ready", true},
+      {"AUTO_SMART_PROMPT", "genericProductPrompt", true},
+      {"AUTO_SMART_PROMPT", "ready", false},
+      {"", "genericProductPrompt", false},
+      {"auto_always_prompt", "ready", false},
+  };
+  for (const Case& c : cases) {
+    fake.ui.dialogs.clear();
+    Printer p;
+    p.date = "2027-01-01";  // nothing to send
+    Serve(p, c.status);
+    Manifest manifest;
+    manifest.mode = c.mode;
+    Click(fake.loop.Elapsed() + 10, SelectLangLocDlg::kNextButton);  // keeps the printer's settings
+    const std::size_t before = Count("FwLocDl -startImpl Open SelectLangLocDlg");
+    Run(Section(manifest));
+    EXPECT_EQ(Count("FwLocDl -startImpl Open SelectLangLocDlg") - before, c.dialog ? 1u : 0u)
+        << c.mode << " " << c.status;
+    if (c.dialog) {
+      ASSERT_FALSE(fake.ui.dialogs.empty());
+      const platform::ScriptedDialogState& dialog = *fake.ui.dialogs.front();
+      EXPECT_EQ(dialog.dialogTemplate, 130);
+      // Settings only: no Back, no Cancel.
+      EXPECT_FALSE(dialog.IsVisible(SelectLangLocDlg::kBackButton));
+      EXPECT_FALSE(dialog.IsVisible(SelectLangLocDlg::kCancelButton));
+      EXPECT_TRUE(Logged("FwLocDl -startImpl SelectLangLocDlg IDOK"));
+    }
+  }
+}
+
+TEST_F(FwLocDlTest, TheUsersCountryGoesToThePrinterAndItRestarts) {
+  Printer p;
+  p.date = "2026-01-01";
+  Serve(p, "ready");
+  Manifest manifest;
+  manifest.mode = "AUTO_ALWAYS_PROMPT";
+  Choose(10, SelectLangLocDlg::kCountryList, "France");
+  Click(20, SelectLangLocDlg::kNextButton);
+  EXPECT_TRUE(Run(Section(manifest)));
+  EXPECT_TRUE(Logged("FwLocDl -SetLanguageAndCountrySelected language [en] country [france]"));
+  EXPECT_TRUE(Logged("FwLocDl -SetLanguageAndCountrySelected - user changed country from [unitedStates] to [france]."));
+  ASSERT_EQ(printer.Puts().size(), 1u);
+  EXPECT_THAT(printer.Puts()[0], HasSubstr("<prdcfgdyn:CountryAndRegionNameReboot>france<"));
+  EXPECT_TRUE(Logged("FwLocDl -startImpl SelectLangLocDlg IDOK"));
+  EXPECT_THAT(Templates(), ElementsAre(130, 102));
+  EXPECT_TRUE(Logged("AutoFwDlg::setParameters model[Corvane Brivora 500] displayMode[4] programming time(sec)[90] "
+                     "calibration time(sec) [0]"));
+  EXPECT_THAT(Sent(), IsEmpty());
+  EXPECT_THAT(fake.processes.requests.size(), 1u);
+}
+
+TEST_F(FwLocDlTest, ARefusedWriteBackEndsTheJobWithItsCode) {
+  Printer p;
+  p.date = "2026-01-01";
+  Serve(p, "ready");
+  printer.refusePuts = true;
+  Manifest manifest;
+  manifest.mode = "AUTO_ALWAYS_PROMPT";
+  Choose(10, SelectLangLocDlg::kLanguageList, "French");
+  Click(20, SelectLangLocDlg::kNextButton);
+  EXPECT_TRUE(Run(Section(manifest)));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 10, mode AUTO_ALWAYS_PROMPT."));
+  EXPECT_THAT(Templates(), ElementsAre(130));  // no progress dialog
+  EXPECT_FALSE(Logged("FwLocDl -startImpl SelectLangLocDlg IDOK"));
+}
+
+TEST_F(FwLocDlTest, CancelOutsideStandaloneStillSends) {
+  Printer p;
+  p.available = {"en", "fr"};
+  Serve(p, "ready");
+  Manifest manifest;
+  manifest.mode = "AUTO_ALWAYS_PROMPT";
+  Click(10, SelectLangLocDlg::kCancelButton);  // Escape: settings-only pages have no Cancel button
+  Run(Section(manifest));
+  EXPECT_TRUE(Logged("FwLocDl -startImpl SelectLangLocDlg IDCANCEL"));
+  EXPECT_FALSE(Logged("FwLocDl -startImpl SelectLangLocDlg IDCANCEL in stand alone. Application exit."));
+  EXPECT_THAT(printer.Puts(), IsEmpty());
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0], Bundle("loc-fr.bin", "fw.rfu"));
+}
+
+TEST_F(FwLocDlTest, UiTestingWalksThroughEveryMessageAndDialog) {
+  const ScopedCurrentFolder current(folder);
+  File("ProductConfigDyn.xml", Config(Printer{}));
+  File("ProductConfigCap.xml", kCapabilities);
+  File("ProductStatusDyn.xml", StatusDocument("ready"));
+  // Every dialog is closed with Escape soon after it shows.
+  for (uint64_t minute = 1; minute <= 60; ++minute) {
+    fake.loop.CallAt(minute * 600'000, [this] {
+      if (!fake.ui.dialogs.empty() && !fake.ui.dialogs.back()->closed) {
+        fake.loop.PostMessage(Message{MessageType::Command, fake.ui.dialogs.back()->window, 2, false});
+      }
+    });
+  }
+  Manifest manifest;
+  manifest.mode = "FIREWALL";
+  EXPECT_TRUE(Run(Section(manifest), {"downloader", "-mode", "ui_testing"}));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 10u);
+  EXPECT_THAT(boxes[0], HasSubstr("Firmware datecode on the printer = 20240603."));
+  EXPECT_EQ(boxes[1], "No updates were applied to your device.");
+  EXPECT_THAT(boxes[2], HasSubstr("calibrating"));
+  EXPECT_THAT(boxes[3], HasSubstr("password protected"));
+  EXPECT_THAT(boxes[4], HasSubstr("USB cable"));
+  EXPECT_THAT(boxes[5], HasSubstr("network cable"));
+  EXPECT_THAT(boxes[6], HasSubstr("specific to the Corvane Brivora 500."));
+  EXPECT_THAT(boxes[7], HasSubstr("turn your printer off"));
+  EXPECT_THAT(boxes[8], HasSubstr("You must select an Corvane Brivora 500 printer."));
+  EXPECT_THAT(boxes[9], HasSubstr("turn your PC off"));
+  // Four language dialogs (settings only, then older, equal, newer firmware)
+  // and four progress dialogs.
+  std::vector<int> languageDialogs;
+  for (const auto& dialog : fake.ui.dialogs) {
+    if (dialog->dialogTemplate == 130) languageDialogs.push_back(dialog->IsVisible(SelectLangLocDlg::kBackButton));
+  }
+  EXPECT_THAT(languageDialogs, ElementsAre(0, 1, 1, 1));
+  EXPECT_THAT(Templates(), ElementsAre(130, 130, 130, 130, 102, 102, 102, 102));
+  for (const char* parameters :
+       {"displayMode[3] programming time(sec)[20] calibration time(sec) [200]",
+        "displayMode[4] programming time(sec)[2] calibration time(sec) [0]",
+        "displayMode[6] programming time(sec)[2] calibration time(sec) [0]",
+        "displayMode[5] programming time(sec)[61] calibration time(sec) [0]"}) {
+    EXPECT_TRUE(Logged(std::string("AutoFwDlg::setParameters model[Corvane Brivora 500] ") + parameters))
+        << parameters;
+  }
+  // Nothing was asked of a printer, nothing taken or sent.
+  EXPECT_TRUE(printer.requests.empty());
+  EXPECT_THAT(fake.mutexes.createCalls, IsEmpty());
+  EXPECT_THAT(Sent(), IsEmpty());
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode UI_TESTING."));
+  EXPECT_EQ(fake.processes.requests.size(), 1u);
 }
 
 }  // namespace
