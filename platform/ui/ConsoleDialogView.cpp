@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/ConsoleText.h"
+
 namespace platform {
 namespace {
 
@@ -13,16 +15,6 @@ constexpr std::size_t kBarWidth = 40;
 // The texts of the progress dialog in the order the window shows them.
 constexpr int kTextControls[] = {1001, 1002, 1003, 1004};
 constexpr int kClosingText = 1005;
-
-std::string Indented(const std::string& text) {
-  std::string out = "  ";
-  for (char c : text) {
-    if (c == '\r') continue;
-    out += c;
-    if (c == '\n') out += "  ";
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ void ConsoleDialogView::ShowControl(int control, bool visible) {
   visible_[control] = visible;
   if (shown_ && visible && control == kClosingText) {
     EndBarLine();
-    std::fprintf(out_, "%s\n", Indented(texts_[control]).c_str());
+    std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control]).c_str());
     std::fflush(out_);
   }
 }
@@ -131,7 +123,7 @@ void ConsoleDialogView::Show() {
   for (int control : kTextControls) {
     const auto visible = visible_.find(control);
     if (visible != visible_.end() && !visible->second) continue;
-    if (!texts_[control].empty()) std::fprintf(out_, "%s\n", Indented(texts_[control]).c_str());
+    if (!texts_[control].empty()) std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control]).c_str());
   }
   DrawProgress();
 }

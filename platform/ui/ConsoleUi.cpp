@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/ConsoleDialogView.h"
+#include "platform/ui/ConsoleLanguageLocationView.h"
 
 namespace platform {
 
@@ -38,8 +39,13 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
-  if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
-  return std::make_unique<ConsoleDialogView>(window, loop, out_, in_, interactive_);
+  if (dialogTemplate == kFirmwareProgressDialog) {
+    return std::make_unique<ConsoleDialogView>(window, loop, out_, in_, interactive_);
+  }
+  if (dialogTemplate == kLanguageLocationDialog) {
+    return std::make_unique<ConsoleLanguageLocationView>(window, loop, out_, in_);
+  }
+  return nullptr;
 }
 
 }  // namespace platform

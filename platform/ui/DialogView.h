@@ -6,6 +6,7 @@
 // the message loop:
 //   Command 1   the default button (Close / OK) was pressed
 //   Command 2   Escape (or the window's close box)
+//   Command N   any other push button, by its control id
 //   Help        F1
 //   SysCommand  an item of the window's menu (its command number)
 //   Paint       the window was shown or uncovered
@@ -17,6 +18,7 @@ namespace platform {
 // Dialog templates the program shows.
 inline constexpr int kFirmwareProgressDialog = 102;
 inline constexpr int kAboutDialog = 100;
+inline constexpr int kLanguageLocationDialog = 130;
 
 class DialogView {
  public:
@@ -41,6 +43,28 @@ class DialogView {
   virtual void ShowAboutBox() = 0;
   // Closes the window; the modal loop has ended.
   virtual void Close() = 0;
+
+  // ---- Drop-down lists (template 130). The view keeps each list sorted by
+  // display text in the user's order; indexes are positions in that order.
+  // A view without such lists keeps these defaults.
+  // Adds an entry; returns its index, or a negative value on failure.
+  virtual int AddDropDownEntry(int /*control*/, const std::string& /*text*/) { return -1; }
+  virtual int DropDownEntryCount(int /*control*/) const { return 0; }
+  // The text of an entry; empty for an index out of range.
+  virtual std::string DropDownEntryText(int /*control*/, int /*index*/) const { return {}; }
+  // Selects an entry; -1 (or any index out of range) selects none.
+  virtual void SelectDropDownEntry(int /*control*/, int /*index*/) {}
+  // The selected entry, -1 when none.
+  virtual int SelectedDropDownEntry(int /*control*/) const { return -1; }
+
+  // ---- The window as a whole.
+  // Background colour (0xRRGGBB) of the window and all its controls.
+  virtual void SetBackgroundColour(uint32_t /*rgb*/) {}
+  // The logic has changed the window's page (controls shown, hidden,
+  // retitled): draw the whole window again at once.
+  virtual void Redraw() {}
+  // Hides the window; it stays hidden until it is closed.
+  virtual void Hide() {}
 };
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 // The user interface for tests: records every box and every dialog's state,
 // and answers boxes with OK. A test drives a dialog by posting messages to
 // the loop (a click is Command 1 for the dialog's window).
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/ui/Ui.h"
@@ -27,9 +30,35 @@ struct ScriptedDialogState {
   bool minimized = false;
   int foregroundRequests = 0;
   int aboutBoxes = 0;
+  // Drop-down lists: entries in the order the list shows them (sorted by
+  // text), the selected index (-1: none).
+  std::map<int, std::vector<std::string>> dropDowns;
+  std::map<int, int> selectedEntry;
+  // Texts a list refuses to add, with the negative result it reports.
+  std::set<std::string> refusedEntries;
+  int refusedResult = -2;
+  uint32_t background = 0;
+  int redraws = 0;
+  bool hidden = false;
+  // Runs when the logic hides the window (a test looks at the world then).
+  std::function<void()> whenHidden;
 
   bool IsVisible(int control) const { return !visible.count(control) || visible.at(control); }
   bool IsEnabled(int control) const { return !enabled.count(control) || enabled.at(control); }
+  std::vector<std::string> Entries(int control) const {
+    const auto list = dropDowns.find(control);
+    return list == dropDowns.end() ? std::vector<std::string>() : list->second;
+  }
+  // The text of the selected entry; empty when none.
+  std::string SelectedText(int control) const {
+    const auto list = dropDowns.find(control);
+    const auto selected = selectedEntry.find(control);
+    if (list == dropDowns.end() || selected == selectedEntry.end() || selected->second < 0 ||
+        selected->second >= static_cast<int>(list->second.size())) {
+      return {};
+    }
+    return list->second[static_cast<std::size_t>(selected->second)];
+  }
 };
 
 class ScriptedDialogView : public DialogView {
@@ -53,14 +82,54 @@ class ScriptedDialogView : public DialogView {
   void ShowAboutBox() override { ++state_->aboutBoxes; }
   void Close() override { state_->closed = true; }
 
+  int AddDropDownEntry(int control, const std::string& text) override {
+    if (state_->refusedEntries.count(text)) return state_->refusedResult;
+    std::vector<std::string>& entries = state_->dropDowns[control];
+    const auto at = std::upper_bound(entries.begin(), entries.end(), text);
+    const int index = static_cast<int>(at - entries.begin());
+    entries.insert(at, text);
+    // The selection stays on its entry.
+    auto selected = state_->selectedEntry.find(control);
+    if (selected != state_->selectedEntry.end() && selected->second >= index) ++selected->second;
+    return index;
+  }
+  int DropDownEntryCount(int control) const override {
+    const auto list = state_->dropDowns.find(control);
+    return list == state_->dropDowns.end() ? 0 : static_cast<int>(list->second.size());
+  }
+  std::string DropDownEntryText(int control, int index) const override {
+    const auto list = state_->dropDowns.find(control);
+    if (list == state_->dropDowns.end() || index < 0 || index >= static_cast<int>(list->second.size())) return {};
+    return list->second[static_cast<std::size_t>(index)];
+  }
+  void SelectDropDownEntry(int control, int index) override {
+    state_->selectedEntry[control] = index >= 0 && index < DropDownEntryCount(control) ? index : -1;
+  }
+  int SelectedDropDownEntry(int control) const override {
+    const auto selected = state_->selectedEntry.find(control);
+    return selected == state_->selectedEntry.end() ? -1 : selected->second;
+  }
+  void SetBackgroundColour(uint32_t rgb) override { state_->background = rgb; }
+  void Redraw() override { ++state_->redraws; }
+  void Hide() override {
+    state_->hidden = true;
+    if (state_->whenHidden) state_->whenHidden();
+  }
+
  private:
   std::shared_ptr<ScriptedDialogState> state_;
 };
 
 class ScriptedUi : public Ui {
  public:
+  // Texts the drop-down lists of every new dialog refuse to add.
+  std::set<std::string> refusedEntries;
   std::vector<MessageBoxRequest> boxes;
   std::vector<std::shared_ptr<ScriptedDialogState>> dialogs;
+  // The titles looked for by BringWindowToForeground, and whether a window
+  // of another instance answers.
+  std::vector<std::string> windowSearches;
+  bool otherInstanceWindow = false;
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);
@@ -71,8 +140,14 @@ class ScriptedUi : public Ui {
     auto state = std::make_shared<ScriptedDialogState>();
     state->dialogTemplate = dialogTemplate;
     state->window = window;
+    state->refusedEntries = refusedEntries;
     dialogs.push_back(state);
     return std::make_unique<ScriptedDialogView>(state);
+  }
+
+  bool BringWindowToForeground(const std::string& title) override {
+    windowSearches.push_back(title);
+    return otherInstanceWindow;
   }
 };
 
