@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <numeric>
 
+#include "tools/bundle-check/FaultList.h"
+#include "tools/bundle-check/LittleEndian.h"
+
 namespace bundle_check {
 namespace {
 
 // A header line is never longer than this; a longer run without LF is not
 // a header line.
 constexpr std::size_t kMaxHeaderLineLength = 256;
-
-std::uint32_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) |
-         static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -150,14 +146,7 @@ bool BundleInspection::IsValid() const {
 }
 
 std::string BundleInspection::FaultList() const {
-  std::string list;
-  for (BundleFault fault : faults) {
-    if (!list.empty()) {
-      list += ',';
-    }
-    list += FaultName(fault);
-  }
-  return list;
+  return JoinFaultNames(faults);
 }
 
 BundleInspection InspectBundle(std::span<const std::uint8_t> bytes, const InspectionOptions& options) {

@@ -16,6 +16,21 @@ constexpr std::string_view kDevMgmtPrefix = "/DevMgmt/";
 constexpr std::string_view kStatePage = "/sim/state";
 constexpr std::string_view kControlPage = "/sim/control";
 constexpr std::size_t kLongHeaderLength = 640;
+constexpr int kBadRequest = 400;
+
+// The message may quote the request (an element name, a value).
+std::string HtmlText(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
 
 DeviceResponse HtmlPage(int status, std::string_view message) {
   DeviceResponse response;
@@ -26,7 +41,7 @@ DeviceResponse HtmlPage(int status, std::string_view message) {
       // meta and hr elements are never closed).
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{0} {1}</title></head>\n"
       "<body><h1>{1}</h1><p>{2}</p><hr><address>Corvane embedded web server</address></body></html>\n",
-      status, ReasonPhrase(status), message);
+      status, ReasonPhrase(status), HtmlText(message));
   return response;
 }
 
@@ -69,7 +84,7 @@ DeviceResponse DeviceRequestHandler::Handle(std::string_view channel, std::strin
   if (IsSimulatorPage(path)) {
     response = HandleSimulatorPage(method, path, body);
   } else if (path.starts_with(kDevMgmtPrefix)) {
-    response = HandleDocumentPage(method, path, body);
+    response = HandleDocumentPage(channel, method, path, body);
   } else {
     response = HtmlPage(404, "The page was not found on this printer.");
   }
@@ -77,8 +92,8 @@ DeviceResponse DeviceRequestHandler::Handle(std::string_view channel, std::strin
   return response;
 }
 
-DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view method, std::string_view path,
-                                                        std::string_view body) {
+DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view channel, std::string_view method,
+                                                        std::string_view path, std::string_view body) {
   const FaultSet faults = printer_.Faults();
   DeviceResponse response;
   const auto document = DocumentForPath(path);
@@ -98,7 +113,7 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view method,
       response.delivery = DeviceResponse::Delivery::kSlow;
     }
   } else if (method == "PUT" && *document == DeviceDocument::kProductConfigDyn) {
-    response = HandleSettings(body);
+    response = HandleSettings(channel, body, faults);
   } else {
     response = HtmlPage(405, "This page does not take that method.");
   }
@@ -108,23 +123,33 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view method,
   return response;
 }
 
-DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view body) {
+// Every settings document is logged and kept word for word with what the
+// printer made of it.
+DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view channel, std::string_view body,
+                                                    const FaultSet& faults) {
+  LogEvent("{}: settings document [{}]", channel, EscapeLineBreaks(body));
+  const auto record = [&](std::string outcome) {
+    LogEvent("settings {}", outcome);
+    printer_.RecordSettings(body, outcome);
+  };
+  DeviceResponse response;
+  if (faults.Has(PrinterFault::kRefusePut)) {
+    record("no answer: refuse-put");
+    response.delivery = DeviceResponse::Delivery::kDrop;
+    return response;
+  }
   std::string error;
   const auto change = ParseSettingsDocument(body, error);
-  if (change) {
-    error = printer_.ApplySettings(*change);
+  const SettingsAnswer answer = change ? printer_.ApplySettings(*change) : SettingsAnswer{kBadRequest, error};
+  if (answer.status != 200) {
+    record(fmt::format("{} refused: {}", answer.status, answer.text));
+    return HtmlPage(answer.status, answer.text);
   }
-  if (!error.empty()) {
-    LogEvent("settings refused: {}", error);
-    return HtmlPage(400, error);
-  }
-  LogEvent("settings: language now [{}] country now [{}] language at restart [{}] country at restart [{}]",
-           change->language.value_or("-"), change->country.value_or("-"), change->languageAtRestart.value_or("-"),
-           change->countryAtRestart.value_or("-"));
-  if (change->NeedsRestart()) {
+  const bool restart = change->NeedsRestart();
+  record(fmt::format("200 applied: {}{}", answer.text, restart ? "; restarting" : ""));
+  if (restart) {
     lifecycle_.Restart();
   }
-  DeviceResponse response;
   response.contentType.clear();
   return response;
 }
@@ -167,7 +192,7 @@ DeviceResponse DeviceRequestHandler::HandleControl(std::string_view body) {
     return PlainText(400, error + "\n");
   }
   if (datecode) {
-    lifecycle_.Program(*datecode);
+    lifecycle_.Install({datecode, {}});
   } else if (restart) {
     lifecycle_.Restart();
   }

@@ -25,8 +25,9 @@ class DeviceRequestHandler {
   static bool IsSimulatorPage(std::string_view path);
 
  private:
-  DeviceResponse HandleDocumentPage(std::string_view method, std::string_view path, std::string_view body);
-  DeviceResponse HandleSettings(std::string_view body);
+  DeviceResponse HandleDocumentPage(std::string_view channel, std::string_view method, std::string_view path,
+                                    std::string_view body);
+  DeviceResponse HandleSettings(std::string_view channel, std::string_view body, const FaultSet& faults);
   DeviceResponse HandleSimulatorPage(std::string_view method, std::string_view path, std::string_view body);
   DeviceResponse HandleControl(std::string_view body);
 

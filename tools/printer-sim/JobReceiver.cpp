@@ -67,8 +67,8 @@ void JobReceiver::Finish(std::unique_ptr<JobSpool::Entry> entry, std::string_vie
   }
   printer_.RecordJob(*line);
   LogEvent("{}: {}", channel, *line);
-  if (verdict.datecode) {
-    lifecycle_.Program(*verdict.datecode);
+  if (verdict.Installs()) {
+    lifecycle_.Install({verdict.datecode, verdict.languages});
   }
 }
 

@@ -49,6 +49,20 @@ std::optional<std::vector<KeyValueLine>> ParseKeyValueText(std::string_view text
   return lines;
 }
 
+std::string EscapeLineBreaks(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::vector<std::string> SplitList(std::string_view value) {
   std::vector<std::string> items;
   while (!value.empty()) {
@@ -62,8 +76,8 @@ std::vector<std::string> SplitList(std::string_view value) {
   return items;
 }
 
-std::string JoinList(const std::vector<std::string>& items) {
-  return fmt::format("{}", fmt::join(items, ", "));
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator) {
+  return fmt::format("{}", fmt::join(items, separator));
 }
 
 }  // namespace printer_sim

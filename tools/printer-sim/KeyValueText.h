@@ -25,6 +25,10 @@ std::string_view TrimBlanks(std::string_view text);
 
 // "a, b,,c " -> {"a", "b", "c"}
 std::vector<std::string> SplitList(std::string_view value);
-std::string JoinList(const std::vector<std::string>& items);
+std::string JoinList(const std::vector<std::string>& items, std::string_view separator = ", ");
+
+// Text made one line: a backslash doubled, line feed and carriage return
+// written as backslash-n and backslash-r; everything else unchanged.
+std::string EscapeLineBreaks(std::string_view text);
 
 }  // namespace printer_sim

@@ -5,19 +5,32 @@
 #include <algorithm>
 
 #include "tools/printer-sim/EventLog.h"
+#include "tools/printer-sim/KeyValueText.h"
 
 namespace printer_sim {
 namespace {
 
-constexpr std::string_view kLanguagePromptFeature = "genericLanguagePrompt";
-constexpr std::string_view kCountryPromptFeature = "genericCountryPrompt";
+constexpr int kBadRequest = 400;
+constexpr int kUnauthorized = 401;
 
 bool Supports(const std::vector<std::string>& supported, const std::string& value) {
   return supported.empty() || std::find(supported.begin(), supported.end(), value) != supported.end();
 }
 
-void RemoveFeature(std::vector<std::string>& features, std::string_view feature) {
-  std::erase(features, std::string(feature));
+// "language [fr] now, country [france] at the restart, features [wirelessDirect]"
+std::string DescribeChange(const SettingsChange& change) {
+  std::vector<std::string> parts;
+  const auto add = [&parts](const char* what, const std::optional<std::string>& value, const char* when) {
+    if (value) {
+      parts.push_back(fmt::format("{} [{}] {}", what, *value, when));
+    }
+  };
+  add("language", change.language, "now");
+  add("language", change.languageAtRestart, "at the restart");
+  add("country", change.country, "now");
+  add("country", change.countryAtRestart, "at the restart");
+  parts.push_back(fmt::format("features [{}]", JoinList(change.features)));
+  return JoinList(parts);
 }
 
 }  // namespace
@@ -29,6 +42,17 @@ std::string_view PhaseName(PrinterPhase phase) {
     case PrinterPhase::kRestarting: return "restarting";
   }
   return "unknown";
+}
+
+std::string Describe(const Installation& installation) {
+  std::string text;
+  if (installation.datecode) {
+    text = "firmware " + *installation.datecode;
+  }
+  if (!installation.languages.empty()) {
+    text += (text.empty() ? "localization " : " and localization ") + JoinList(installation.languages, ",");
+  }
+  return text.empty() ? "nothing" : text;
 }
 
 std::string DatecodeToDate(std::string_view datecode) {
@@ -71,16 +95,19 @@ std::string Printer::ApplyControlSetting(std::string_view key, std::string_view 
   return ApplyStateSetting(state_, key, value);
 }
 
-std::string Printer::ApplySettings(const SettingsChange& change) {
+SettingsAnswer Printer::ApplySettings(const SettingsChange& change) {
   const std::lock_guard lock(mutex_);
+  if (HasFeature(state_, kPasswordFeature)) {
+    return {kUnauthorized, "the settings are protected by a password"};
+  }
   for (const auto* language : {&change.language, &change.languageAtRestart}) {
     if (*language && !Supports(state_.supportedLanguages, **language)) {
-      return fmt::format("language \"{}\" is not supported", **language);
+      return {kBadRequest, fmt::format("language \"{}\" is not supported", **language)};
     }
   }
   for (const auto* country : {&change.country, &change.countryAtRestart}) {
     if (*country && !Supports(state_.supportedCountries, **country)) {
-      return fmt::format("country \"{}\" is not supported", **country);
+      return {kBadRequest, fmt::format("country \"{}\" is not supported", **country)};
     }
   }
   if (change.language) {
@@ -96,7 +123,7 @@ std::string Printer::ApplySettings(const SettingsChange& change) {
     state_.pendingCountry = *change.countryAtRestart;
   }
   PersistLocked();
-  return {};
+  return {200, DescribeChange(change)};
 }
 
 void Printer::BeginProgramming() {
@@ -110,10 +137,18 @@ void Printer::BeginRestart() {
   phase_ = PrinterPhase::kRestarting;
 }
 
-void Printer::FinishRestart(const std::optional<std::string>& datecode) {
+void Printer::FinishRestart(const std::optional<Installation>& installation) {
   const std::lock_guard lock(mutex_);
-  if (datecode) {
-    state_.firmwareDate = DatecodeToDate(*datecode);
+  if (installation && installation->datecode) {
+    state_.firmwareDate = DatecodeToDate(*installation->datecode);
+  }
+  if (installation) {
+    for (const std::string& language : installation->languages) {
+      if (std::find(state_.availableLanguages.begin(), state_.availableLanguages.end(), language) ==
+          state_.availableLanguages.end()) {
+        state_.availableLanguages.push_back(language);
+      }
+    }
   }
   if (!state_.pendingLanguage.empty()) {
     TakeLanguage(std::exchange(state_.pendingLanguage, {}));
@@ -129,26 +164,32 @@ void Printer::FinishRestart(const std::optional<std::string>& datecode) {
 
 void Printer::RecordJob(std::string_view logLine) {
   const std::lock_guard lock(mutex_);
-  ++jobs_;
-  lastJob_ = logLine;
+  history_.AddJob(logLine);
+}
+
+void Printer::RecordSettings(std::string_view document, std::string_view outcome) {
+  const std::lock_guard lock(mutex_);
+  history_.AddSettings(document, outcome);
 }
 
 std::string Printer::Report() const {
   const std::lock_guard lock(mutex_);
-  return FormatState(state_) + fmt::format("phase = {}\nrestarts = {}\njobs = {}\nlast_job = {}\n", PhaseName(phase_),
-                                           restarts_, jobs_, lastJob_);
+  return FormatState(state_) + FormatShorthands(state_) +
+         fmt::format("phase = {}\nrestarts = {}\n", PhaseName(phase_), restarts_) + history_.Report();
 }
 
 // A language or country set by the updater also ends the printer's prompt
 // for it.
 void Printer::TakeLanguage(const std::string& language) {
   state_.language = language;
-  RemoveFeature(state_.enabledFeatures, kLanguagePromptFeature);
+  RemoveFeature(state_, kLanguagePromptFeature);
+  EndGenericPromptWhenAnswered(state_);
 }
 
 void Printer::TakeCountry(const std::string& country) {
   state_.country = country;
-  RemoveFeature(state_.enabledFeatures, kCountryPromptFeature);
+  RemoveFeature(state_, kCountryPromptFeature);
+  EndGenericPromptWhenAnswered(state_);
 }
 
 void Printer::PersistLocked() {

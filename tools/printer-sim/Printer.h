@@ -6,13 +6,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tools/printer-sim/PrinterHistory.h"
 #include "tools/printer-sim/PrinterState.h"
 #include "tools/printer-sim/SettingsDocument.h"
 
 namespace printer_sim {
 
 enum class PrinterPhase { kRunning, kProgramming, kRestarting };
+
+// What a job (or the control page) has the printer install before its
+// restart.
+struct Installation {
+  std::optional<std::string> datecode;  // new firmware
+  std::vector<std::string> languages;   // a localization: these become available
+};
+
+// What the printer makes of a settings document: the HTTP status it
+// answers with, and what it did or why it refused, for the log and the
+// state page.
+struct SettingsAnswer {
+  int status = 200;
+  std::string text;
+};
+
+// "firmware 20260101 and localization fr,de", for the event log.
+std::string Describe(const Installation& installation);
 
 std::string_view PhaseName(PrinterPhase phase);
 
@@ -37,20 +57,24 @@ class Printer {
   std::string ApplyControlSetting(std::string_view key, std::string_view value);
 
   // Applies a settings document: immediate values at once, reboot-time
-  // values kept pending. "" or an error text (a value the printer does
-  // not support); nothing changes on error.
-  std::string ApplySettings(const SettingsChange& change);
+  // values kept pending. Refused, with nothing changed, when the printer's
+  // settings are protected by a password (401) or a value is not one the
+  // printer supports (400).
+  SettingsAnswer ApplySettings(const SettingsChange& change);
 
   // Programming: status "processing" until the restart.
   void BeginProgramming();
   void BeginRestart();
-  // Back up: new firmware date (when programmed), pending settings taken
-  // over, status "ready".
-  void FinishRestart(const std::optional<std::string>& datecode);
+  // Back up: what was installed (new firmware date, new available
+  // languages), pending settings taken over, status "ready".
+  void FinishRestart(const std::optional<Installation>& installation);
 
   void RecordJob(std::string_view logLine);
+  // A settings document as it came, and the outcome ("200 applied: ...").
+  void RecordSettings(std::string_view document, std::string_view outcome);
 
-  // The state as "key = value" lines plus phase, restarts, jobs, last_job.
+  // The state as "key = value" lines, its shorthands, then phase, restarts
+  // and the history (jobs and settings documents).
   std::string Report() const;
 
  private:
@@ -63,8 +87,7 @@ class Printer {
   std::optional<std::filesystem::path> persistPath_;
   PrinterPhase phase_ = PrinterPhase::kRunning;
   int restarts_ = 0;
-  int jobs_ = 0;
-  std::string lastJob_;
+  PrinterHistory history_;
 };
 
 }  // namespace printer_sim

@@ -8,7 +8,7 @@
 namespace printer_sim {
 namespace {
 
-constexpr std::array<std::pair<PrinterFault, std::string_view>, 7> kFaultNames{{
+constexpr std::array<std::pair<PrinterFault, std::string_view>, 8> kFaultNames{{
     {PrinterFault::kNotFound, "404"},
     {PrinterFault::kSlow, "slow"},
     {PrinterFault::kEndless, "endless"},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<PrinterFault, std::string_view>, 7> kFaultNames{{
     {PrinterFault::kPercent, "percent"},
     {PrinterFault::kDrop, "drop"},
     {PrinterFault::kRefuse, "refuse"},
+    {PrinterFault::kRefusePut, "refuse-put"},
 }};
 
 }  // namespace

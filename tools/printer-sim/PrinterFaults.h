@@ -15,6 +15,7 @@ enum class PrinterFault : std::uint8_t {
   kPercent,      // "percent": a '%' in the documents' text
   kDrop,         // "drop": the connection is closed without an answer
   kRefuse,       // "refuse": the document ports stop listening
+  kRefusePut,    // "refuse-put": a settings PUT is closed without an answer
 };
 
 class FaultSet {

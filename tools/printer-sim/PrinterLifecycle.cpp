@@ -1,6 +1,7 @@
 #include "tools/printer-sim/PrinterLifecycle.h"
 
 #include "tools/printer-sim/EventLog.h"
+#include "tools/printer-sim/KeyValueText.h"
 
 namespace printer_sim {
 
@@ -25,10 +26,10 @@ void PrinterLifecycle::Shutdown() {
   }
 }
 
-void PrinterLifecycle::Program(std::string datecode) {
+void PrinterLifecycle::Install(Installation installation) {
   {
     const std::lock_guard lock(mutex_);
-    requests_.push_back({std::move(datecode)});
+    requests_.push_back({std::move(installation)});
   }
   wake_.notify_all();
 }
@@ -71,8 +72,8 @@ void PrinterLifecycle::Run() {
 
 void PrinterLifecycle::Execute(const Request& request) {
   using Clock = std::chrono::steady_clock;
-  if (request.datecode) {
-    LogEvent("state: programming firmware {} for {} ms", *request.datecode, timing_.program.count());
+  if (request.installation) {
+    LogEvent("state: programming {} for {} ms", Describe(*request.installation), timing_.program.count());
     printer_.BeginProgramming();
     if (!WaitUntil(Clock::now() + timing_.program)) {
       return;
@@ -85,9 +86,10 @@ void PrinterLifecycle::Execute(const Request& request) {
   if (!WaitUntil(backUp)) {
     return;
   }
-  printer_.FinishRestart(request.datecode);
+  printer_.FinishRestart(request.installation);
   const PrinterState state = printer_.Snapshot();
-  LogEvent("state: ready, firmware {}, language {}, country {}", state.firmwareDate, state.language, state.country);
+  LogEvent("state: ready, firmware {}, language {}, country {}, available languages {}", state.firmwareDate,
+           state.language, state.country, JoinList(state.availableLanguages));
   ReconcileNow();
 }
 

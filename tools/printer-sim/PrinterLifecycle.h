@@ -40,15 +40,16 @@ class PrinterLifecycle {
   // Ends the thread; a cycle in progress stops where it is.
   void Shutdown();
 
-  // Queued, carried out one after the other by the thread.
-  void Program(std::string datecode);
+  // Queued, carried out one after the other by the thread: an
+  // installation programs the printer, then restarts it.
+  void Install(Installation installation);
   void Restart();
   // Ports up or down as the phase and faults say, as soon as possible.
   void Reconcile();
 
  private:
   struct Request {
-    std::optional<std::string> datecode;  // set: program first, then restart
+    std::optional<Installation> installation;  // set: program first, then restart
   };
 
   void Run();

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -14,6 +16,9 @@
 
 namespace printer_sim {
 namespace {
+
+// More would only fill memory: a status read is one request.
+constexpr unsigned kMaxCalibratingReads = 10000;
 
 struct TextKey {
   std::string_view name;
@@ -45,9 +50,129 @@ constexpr std::array kListKeys{
     ListKey{"enabled_features", &PrinterState::enabledFeatures},
 };
 
+std::optional<bool> ParseYesNo(std::string_view value) {
+  if (value == "yes" || value == "true") {
+    return true;
+  }
+  if (value == "no" || value == "false") {
+    return false;
+  }
+  return std::nullopt;
+}
+
+void AddFeature(PrinterState& state, std::string_view feature) {
+  if (!HasFeature(state, feature)) {
+    state.enabledFeatures.emplace_back(feature);
+  }
+}
+
+// Every status word equal to word replaced, or removed when replacement
+// is empty; "ready" when nothing is left.
+void ReplaceStatusWords(PrinterState& state, std::string_view word, std::string_view replacement) {
+  std::vector<std::string> kept;
+  for (std::string& status : state.status) {
+    if (status != word) {
+      kept.push_back(std::move(status));
+    } else if (!replacement.empty()) {
+      kept.emplace_back(replacement);
+    }
+  }
+  state.status = kept.empty() ? std::vector<std::string>{std::string(kReadyStatus)} : std::move(kept);
+}
+
+std::string ApplyPasswordSet(PrinterState& state, std::string_view value) {
+  const auto on = ParseYesNo(value);
+  if (!on) {
+    return fmt::format("password_set takes yes or no, not \"{}\"", value);
+  }
+  if (*on) {
+    AddFeature(state, kPasswordFeature);
+  } else {
+    RemoveFeature(state, kPasswordFeature);
+  }
+  return {};
+}
+
+std::string ApplyGenericPrompt(PrinterState& state, std::string_view value) {
+  const auto on = ParseYesNo(value);
+  if (!on) {
+    return fmt::format("generic_prompt takes yes or no, not \"{}\"", value);
+  }
+  if (*on) {
+    state.status = {std::string(kGenericPromptStatus)};
+    AddFeature(state, kLanguagePromptFeature);
+    AddFeature(state, kCountryPromptFeature);
+  } else {
+    RemoveFeature(state, kLanguagePromptFeature);
+    RemoveFeature(state, kCountryPromptFeature);
+    ReplaceStatusWords(state, kGenericPromptStatus, kReadyStatus);
+  }
+  return {};
+}
+
+std::string ApplyCalibrating(PrinterState& state, std::string_view value) {
+  const auto on = ParseYesNo(value);
+  unsigned reads = 0;
+  if (!on) {
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), reads);
+    if (status != std::errc{} || end != value.data() + value.size() || reads > kMaxCalibratingReads) {
+      return fmt::format("calibrating takes yes, no or a number of status reads up to {}, not \"{}\"",
+                         kMaxCalibratingReads, value);
+    }
+  }
+  if (on.value_or(false)) {
+    state.status = {std::string(kCalibratingStatus)};
+    return {};
+  }
+  ReplaceStatusWords(state, kCalibratingStatus, {});
+  state.status.insert(state.status.begin(), reads, std::string(kCalibratingStatus));
+  return {};
+}
+
+struct Shorthand {
+  std::string_view name;
+  std::string (*apply)(PrinterState&, std::string_view);
+};
+
+constexpr std::array kShorthands{
+    Shorthand{"password_set", ApplyPasswordSet},
+    Shorthand{"generic_prompt", ApplyGenericPrompt},
+    Shorthand{"calibrating", ApplyCalibrating},
+};
+
+std::string_view YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
 }  // namespace
 
+bool HasFeature(const PrinterState& state, std::string_view feature) {
+  return std::find(state.enabledFeatures.begin(), state.enabledFeatures.end(), feature) != state.enabledFeatures.end();
+}
+
+void RemoveFeature(PrinterState& state, std::string_view feature) {
+  std::erase(state.enabledFeatures, std::string(feature));
+}
+
+void EndGenericPromptWhenAnswered(PrinterState& state) {
+  if (!HasFeature(state, kLanguagePromptFeature) && !HasFeature(state, kCountryPromptFeature)) {
+    ReplaceStatusWords(state, kGenericPromptStatus, kReadyStatus);
+  }
+}
+
+std::string FormatShorthands(const PrinterState& state) {
+  return fmt::format("password_set = {}\ngeneric_prompt = {}\ncalibrating = {}\n",
+                     YesNo(HasFeature(state, kPasswordFeature)),
+                     YesNo(state.status.front() == kGenericPromptStatus),
+                     YesNo(state.status.front() == kCalibratingStatus));
+}
+
 std::string ApplyStateSetting(PrinterState& state, std::string_view key, std::string_view value) {
+  for (const Shorthand& shorthand : kShorthands) {
+    if (shorthand.name == key) {
+      return shorthand.apply(state, value);
+    }
+  }
   for (const TextKey& textKey : kTextKeys) {
     if (textKey.name == key) {
       state.*textKey.member = std::string(value);
@@ -67,7 +192,7 @@ std::string ApplyStateSetting(PrinterState& state, std::string_view key, std::st
   if (key == "faults" || key == "fault") {
     const auto faults = FaultSet::Parse(value);
     if (!faults) {
-      return fmt::format("unknown fault in \"{}\" (known: 404, slow, endless, long-headers, percent, drop, refuse, none)",
+      return fmt::format("unknown fault in \"{}\" (known: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put, none)",
                          value);
     }
     state.faults = *faults;

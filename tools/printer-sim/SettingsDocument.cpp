@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+
 #include "tools/printer-sim/PrinterDocuments.h"
 
 namespace printer_sim {
@@ -12,6 +14,33 @@ namespace {
 struct ExpandedName {
   std::string namespaceName;
   std::string localName;
+};
+
+// Where a value goes in the change.
+enum class Slot { kNone, kLanguage, kLanguageAtRestart, kCountry, kCountryAtRestart, kFeature };
+
+struct ElementRule {
+  std::string_view namespaceName;
+  std::string_view localName;
+  int parent;  // index of the parent's rule; -1 for the root
+  Slot slot;
+};
+
+constexpr int kRoot = 0;
+constexpr int kSettings = 1;
+constexpr int kLanguageGroup = 2;
+constexpr int kFeatureGroup = 3;
+
+constexpr std::array kRules{
+    ElementRule{xmlns::kPrdcfgdyn, "ProductConfigDyn", -1, Slot::kNone},
+    ElementRule{xmlns::kPrdcfgdyn, "ProductSettings", kRoot, Slot::kNone},
+    ElementRule{xmlns::kPrdcfgdyn, "ProductLanguage", kSettings, Slot::kNone},
+    ElementRule{xmlns::kDd, "EnabledFeatures", kSettings, Slot::kNone},
+    ElementRule{xmlns::kDd, "PreferredLanguage", kLanguageGroup, Slot::kLanguage},
+    ElementRule{xmlns::kDd, "ColdResetLanguageReboot", kLanguageGroup, Slot::kLanguageAtRestart},
+    ElementRule{xmlns::kPrdcfgdyn, "CountryAndRegionNameNoReboot", kSettings, Slot::kCountry},
+    ElementRule{xmlns::kPrdcfgdyn, "CountryAndRegionNameReboot", kSettings, Slot::kCountryAtRestart},
+    ElementRule{xmlns::kDd, "ProductFeatures", kFeatureGroup, Slot::kFeature},
 };
 
 // Resolves the element's prefix through the declarations on it and its
@@ -32,40 +61,92 @@ std::optional<ExpandedName> Expand(pugi::xml_node element) {
   return std::nullopt;
 }
 
-bool Is(const ExpandedName& name, std::string_view namespaceName, std::string_view localName) {
-  return name.namespaceName == namespaceName && name.localName == localName;
-}
-
-// Walks the elements below root, filling the change; false with error set
-// on an undeclared prefix.
-bool Collect(pugi::xml_node parent, SettingsChange& change, std::string& error) {
-  for (pugi::xml_node element : parent.children()) {
-    if (element.type() != pugi::node_element) {
-      continue;
-    }
-    const auto name = Expand(element);
-    if (!name) {
-      error = fmt::format("undeclared namespace prefix in <{}>", element.name());
-      return false;
-    }
-    const std::string text = element.text().get();
-    if (Is(*name, xmlns::kDd, "PreferredLanguage")) {
-      change.language = text;
-    } else if (Is(*name, xmlns::kPrdcfgdyn, "CountryAndRegionNameNoReboot")) {
-      change.country = text;
-    } else if (Is(*name, xmlns::kDd, "ColdResetLanguageReboot")) {
-      change.languageAtRestart = text;
-    } else if (Is(*name, xmlns::kPrdcfgdyn, "CountryAndRegionNameReboot")) {
-      change.countryAtRestart = text;
-    } else if (Is(*name, xmlns::kDd, "ProductFeatures")) {
-      change.features.push_back(text);
-    }
-    if (!Collect(element, change, error)) {
-      return false;
+// The rule for an element under the parent's rule, or -1.
+int FindRule(const ExpandedName& name, int parent) {
+  for (std::size_t i = 0; i < kRules.size(); ++i) {
+    const ElementRule& rule = kRules[i];
+    if (rule.parent == parent && rule.namespaceName == name.namespaceName && rule.localName == name.localName) {
+      return static_cast<int>(i);
     }
   }
-  return true;
+  return -1;
 }
+
+class SettingsReader {
+ public:
+  explicit SettingsReader(std::string& error) : error_(error) {}
+
+  bool ReadRoot(pugi::xml_node root) {
+    const auto name = root ? Expand(root) : std::nullopt;
+    if (!name || FindRule(*name, -1) != kRoot) {
+      error_ = fmt::format("root <{}> is not a declared prdcfgdyn:ProductConfigDyn", root ? root.name() : "");
+      return false;
+    }
+    if (!ReadChildren(root, kRoot)) {
+      return false;
+    }
+    if (seen_[kSettings] == 0) {
+      error_ = "no prdcfgdyn:ProductSettings";
+      return false;
+    }
+    return true;
+  }
+
+  SettingsChange& Change() { return change_; }
+
+ private:
+  bool ReadChildren(pugi::xml_node parent, int parentRule) {
+    for (pugi::xml_node element : parent.children()) {
+      if (element.type() != pugi::node_element) {
+        continue;
+      }
+      const auto name = Expand(element);
+      if (!name) {
+        error_ = fmt::format("undeclared namespace prefix in <{}>", element.name());
+        return false;
+      }
+      const int rule = FindRule(*name, parentRule);
+      if (rule < 0) {
+        error_ = fmt::format("unexpected element <{}> in <{}>", element.name(), parent.name());
+        return false;
+      }
+      if (++seen_[rule] > 1 && kRules[rule].slot != Slot::kFeature) {
+        error_ = fmt::format("more than one <{}>", element.name());
+        return false;
+      }
+      if (!Take(element, kRules[rule].slot) || !ReadChildren(element, rule)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Take(pugi::xml_node element, Slot slot) {
+    const std::string text = element.text().get();
+    if (slot == Slot::kFeature) {
+      change_.features.push_back(text);
+      return true;
+    }
+    std::optional<std::string>* target = slot == Slot::kLanguage            ? &change_.language
+                                         : slot == Slot::kLanguageAtRestart ? &change_.languageAtRestart
+                                         : slot == Slot::kCountry           ? &change_.country
+                                         : slot == Slot::kCountryAtRestart  ? &change_.countryAtRestart
+                                                                            : nullptr;
+    if (target == nullptr) {
+      return true;
+    }
+    if (text.empty()) {
+      error_ = fmt::format("empty <{}>", element.name());
+      return false;
+    }
+    *target = text;
+    return true;
+  }
+
+  std::string& error_;
+  SettingsChange change_;
+  std::array<int, kRules.size()> seen_{};
+};
 
 }  // namespace
 
@@ -76,17 +157,11 @@ std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::
     error = fmt::format("not well-formed at byte {}: {}", parsed.offset, parsed.description());
     return std::nullopt;
   }
-  const pugi::xml_node root = document.document_element();
-  const auto rootName = root ? Expand(root) : std::nullopt;
-  if (!rootName || !Is(*rootName, xmlns::kPrdcfgdyn, "ProductConfigDyn")) {
-    error = fmt::format("root <{}> is not a declared prdcfgdyn:ProductConfigDyn", root ? root.name() : "");
+  SettingsReader reader(error);
+  if (!reader.ReadRoot(document.document_element())) {
     return std::nullopt;
   }
-  SettingsChange change;
-  if (!Collect(root, change, error)) {
-    return std::nullopt;
-  }
-  return change;
+  return std::move(reader.Change());
 }
 
 }  // namespace printer_sim

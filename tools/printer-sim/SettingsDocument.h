@@ -2,7 +2,21 @@
 // Reads a settings document PUT to "/DevMgmt/ProductConfigDyn.xml" the way
 // the printer does: namespace-aware, so every prefix must be declared (the
 // writer repeats the declarations of the printer's own document on its
-// root), and elements are recognised by namespace and local name.
+// root), elements recognised by namespace and local name, and only this
+// shape taken:
+//
+//   prdcfgdyn:ProductConfigDyn
+//     prdcfgdyn:ProductSettings                      exactly one
+//       prdcfgdyn:ProductLanguage
+//         dd:PreferredLanguage                       taken at once
+//         dd:ColdResetLanguageReboot                 taken at the restart it asks for
+//       prdcfgdyn:CountryAndRegionNameNoReboot       taken at once
+//       prdcfgdyn:CountryAndRegionNameReboot         taken at the restart it asks for
+//       dd:EnabledFeatures
+//         dd:ProductFeatures                         any number
+//
+// Every element is optional but ProductSettings; none may come twice but
+// ProductFeatures; languages and countries may not be empty.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +35,8 @@ struct SettingsChange {
 };
 
 // Nothing, with error set, for a body that is not well-formed, whose root
-// is not the configuration document, or that uses an undeclared prefix.
+// is not the configuration document, that uses an undeclared prefix, or
+// that is not of the shape above.
 std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::string& error);
 
 }  // namespace printer_sim

@@ -34,9 +34,9 @@ const char* SimUsage() {
   return "usage: printer-sim --state FILE [--address ADDR] [--http-port 8080] [--raw-port 9100]\n"
          "                   [--usb-port 9101] [--control-port PORT] [--spool-dir DIR]\n"
          "                   [--program-seconds 5] [--restart-seconds 3]\n"
-         "                   [--service-mode-value KRYNDOLAX] [--fault NAME]... [--persist]\n"
-         "                   [--write-documents DIR]\n"
-         "faults: 404, slow, endless, long-headers, percent, drop, refuse\n"
+         "                   [--service-mode-value KRYNDOLAX] [--fault NAME]... [--set KEY=VALUE]...\n"
+         "                   [--persist] [--write-documents DIR]\n"
+         "faults: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put\n"
          "port 0 lets the system choose; the ready line shows the ports in use\n";
 }
 
@@ -88,6 +88,13 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& argume
       valid = fault.has_value();
       if (fault) {
         options.faults.Add(*fault);
+      }
+    } else if (option == "--set") {
+      std::string settingError;
+      const auto lines = ParseKeyValueText(value, settingError);
+      valid = lines && lines->size() == 1 && value.find('\n') == std::string::npos;
+      if (valid) {
+        options.settings.push_back(lines->front());
       }
     } else if (option == "--write-documents") {
       options.writeDocumentsTo = value;

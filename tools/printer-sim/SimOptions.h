@@ -3,14 +3,15 @@
 //   printer-sim --state FILE [--address ADDR] [--http-port 8080] [--raw-port 9100]
 //               [--usb-port 9101] [--control-port PORT] [--spool-dir DIR]
 //               [--program-seconds 5] [--restart-seconds 3]
-//               [--service-mode-value KRYNDOLAX] [--fault NAME]... [--persist]
-//               [--write-documents DIR]
+//               [--service-mode-value KRYNDOLAX] [--fault NAME]... [--set KEY=VALUE]...
+//               [--persist] [--write-documents DIR]
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/printer-sim/KeyValueText.h"
 #include "tools/printer-sim/PrinterFaults.h"
 
 namespace printer_sim {
@@ -27,6 +28,8 @@ struct SimOptions {
   std::chrono::milliseconds restartTime{3000};
   std::string serviceModeValue = "KRYNDOLAX";
   FaultSet faults;
+  // State settings applied over the state file's, in order (key normalised).
+  std::vector<KeyValueLine> settings;
   bool persist = false;
   std::optional<std::filesystem::path> writeDocumentsTo;
   bool help = false;

@@ -14,6 +14,7 @@
 #include "tools/printer-sim/EventLog.h"
 #include "tools/printer-sim/JobReceiver.h"
 #include "tools/printer-sim/JobSpool.h"
+#include "tools/printer-sim/KeyValueText.h"
 #include "tools/printer-sim/Printer.h"
 #include "tools/printer-sim/PrinterDocuments.h"
 #include "tools/printer-sim/PrinterLifecycle.h"
@@ -67,6 +68,11 @@ int Run(const SimOptions& options) {
   auto state = LoadStateFile(options.stateFile, error);
   if (!state) {
     return Fail(kUsageError, error);
+  }
+  for (const KeyValueLine& setting : options.settings) {
+    if (const std::string settingError = ApplyStateSetting(*state, setting.key, setting.value); !settingError.empty()) {
+      return Fail(kUsageError, fmt::format("--set {}: {}", setting.key, settingError));
+    }
   }
   state->faults.Merge(options.faults);
   if (options.writeDocumentsTo) {

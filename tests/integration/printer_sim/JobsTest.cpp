@@ -1,5 +1,5 @@
-// Raw jobs: kept byte for byte, told apart, and firmware that makes the
-// printer program itself and restart.
+// Raw jobs: kept byte for byte, told apart, and firmware, localization
+// files and bundles that make the printer install them and restart.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,14 +60,58 @@ TEST(JobsTest, FirmwareFileProgramsThePrinterAndRestartsIt) {
   ExpectProgramsAndRestarts(*sim, "2026-01-01");
 }
 
-TEST(JobsTest, BundleProgramsWithTheDatecodeOfItsFirmware) {
+TEST(JobsTest, BundleInstallsFirmwareAndLocalizationInOneRestart) {
   const auto sim = StartSim("ready");
   ASSERT_TRUE(sim->Ready()) << sim->Error();
   const Bytes bundle = GoodBundle();
   ASSERT_TRUE(SendJob(sim->Raw(), AsString(bundle)));
   EXPECT_EQ(sim->WaitForJob(1, 10s), "job-0001 bytes=" + std::to_string(bundle.size()) +
-                                         " kind=bundle detail=20260101");
+                                         " kind=bundle detail=20260101+fr,de,it");
   ExpectProgramsAndRestarts(*sim, "2026-01-01");
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("available_languages"), "en, fr, es, de, it");
+  EXPECT_EQ(state.at("restarts"), "1");
+}
+
+enum class Port { kRaw, kUsb };
+
+class LocalizationJobTest : public testing::TestWithParam<Port> {};
+
+TEST_P(LocalizationJobTest, InstallsItsLanguagesAndRestartsWithTheFirmwareKept) {
+  const auto sim = StartSim("ready");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const Bytes localization = LocalizationFile();
+  ASSERT_TRUE(SendJob(GetParam() == Port::kRaw ? sim->Raw() : sim->Usb(), AsString(localization)));
+  const std::string line =
+      "job-0001 bytes=" + std::to_string(localization.size()) + " kind=localization detail=fr,de,it";
+  EXPECT_EQ(sim->WaitForJob(1, 10s), line);
+  ExpectProgramsAndRestarts(*sim, "2024-06-03");
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("available_languages"), "en, fr, es, de, it");
+  EXPECT_EQ(state.at("language"), "en");
+  EXPECT_EQ(state.at("restarts"), "1");
+  EXPECT_EQ(state.at("job_1"), line);
+  EXPECT_EQ(ReadFileBytes(sim->SpoolDir() / "job-0001.bin"), localization);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, LocalizationJobTest, testing::Values(Port::kRaw, Port::kUsb),
+                         [](const auto& info) { return info.param == Port::kRaw ? "raw" : "usb"; });
+
+TEST(JobsTest, PreferredLanguageBeforeItsLocalizationIsKeptThroughTheRestart) {
+  const auto sim = StartSim("ready");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const std::string config = HttpGet(sim->Http(), kConfigPath).body;
+  ASSERT_EQ(HttpPut(sim->Http(), kConfigPath,
+                    SettingsDocument(config, "PreferredLanguage", "it", "CountryAndRegionNameNoReboot", "italy"))
+                .status,
+            200);
+  ASSERT_TRUE(SendJob(sim->Raw(), AsString(LocalizationFile())));
+  ASSERT_TRUE(sim->WaitForJob(1, 10s));
+  ASSERT_TRUE(sim->WaitForState("restarts", "1", 10s)) << sim->Output();
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("language"), "it");
+  EXPECT_EQ(state.at("country"), "italy");
+  EXPECT_EQ(state.at("available_languages"), "en, fr, es, de, it");
 }
 
 struct BadJobCase {
@@ -100,6 +144,22 @@ TEST(JobsTest, FaultyBundlesAndFirmwareAreRejectedOrPrintedAndTheFirmwareStays) 
        "kind=data detail=bundle-header:flashsys-line"},
       {"datecode", [] { return BytesOf("@PJL COMMENT DATECODE=2026O1O1\nfirmware"); },
        "kind=rejected detail=datecode-not-a-number"},
+      {"files swapped", [] { return test_support::MakeBundle(FirmwareFile(), LocalizationFile()); },
+       "kind=rejected detail=localization-after-firmware"},
+      {"bundle without localization", [] { return test_support::MakeBundle(BytesOf("LOC"), FirmwareFile()); },
+       "kind=rejected detail=no-localization"},
+      {"localization cut short", [] {
+         Bytes localization = LocalizationFile();
+         localization.pop_back();
+         return localization;
+       },
+       "kind=rejected detail=localization-length"},
+      {"localization of another version", [] {
+         Bytes localization = test_support::MakeLocalization("fr");
+         localization[6] = 2;
+         return localization;
+       },
+       "kind=rejected detail=localization-version"},
   };
   const auto sim = StartSim("ready");
   ASSERT_TRUE(sim->Ready()) << sim->Error();
@@ -111,24 +171,29 @@ TEST(JobsTest, FaultyBundlesAndFirmwareAreRejectedOrPrintedAndTheFirmwareStays) 
     EXPECT_TRUE(line->ends_with(c.expectedLine)) << c.name << ": " << *line;
   }
   // A restart asked for now runs after anything the jobs had queued: had
-  // one of them been taken, the firmware date would have changed by then.
+  // one of them been taken, the firmware date or the languages would have
+  // changed by then.
   ASSERT_TRUE(sim->Control("restart = now"));
   ASSERT_TRUE(sim->WaitForState("restarts", "1", 10s)) << sim->Output();
   EXPECT_EQ(sim->State()["firmware_date"], "2024-06-03");
+  EXPECT_EQ(sim->State()["available_languages"], "en, fr, es");
 }
 
-TEST(JobsTest, PrintAndLocalizationFilesAreKeptAsData) {
+TEST(JobsTest, PrintFilesAreKeptAsData) {
   const auto sim = StartSim("ready");
   ASSERT_TRUE(sim->Ready()) << sim->Error();
-  const Bytes localization = LocalizationFile();
   const std::string print = "\x1b%-12345X@PJL ENTER LANGUAGE=PCL\r\n\x1b" "E test page\f\x1b%-12345X";
-  ASSERT_TRUE(SendJob(sim->Raw(), AsString(localization)));
+  // Begins like a localization file, but without the NUL after the signature.
+  const std::string text = "CVLOC is the name of the form on this page";
   ASSERT_TRUE(SendJob(sim->Raw(), print));
-  EXPECT_EQ(sim->WaitForJob(1, 10s), "job-0001 bytes=" + std::to_string(localization.size()) + " kind=data detail=-");
-  EXPECT_EQ(sim->WaitForJob(2, 10s), "job-0002 bytes=" + std::to_string(print.size()) + " kind=data detail=-");
-  EXPECT_EQ(ReadFileBytes(sim->SpoolDir() / "job-0001.bin"), localization);
-  EXPECT_EQ(AsString(ReadFileBytes(sim->SpoolDir() / "job-0002.bin")), print);
-  EXPECT_EQ(sim->State()["jobs"], "2");
+  ASSERT_TRUE(SendJob(sim->Raw(), text));
+  EXPECT_EQ(sim->WaitForJob(1, 10s), "job-0001 bytes=" + std::to_string(print.size()) + " kind=data detail=-");
+  EXPECT_EQ(sim->WaitForJob(2, 10s), "job-0002 bytes=" + std::to_string(text.size()) + " kind=data detail=-");
+  EXPECT_EQ(AsString(ReadFileBytes(sim->SpoolDir() / "job-0001.bin")), print);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("jobs"), "2");
+  EXPECT_EQ(state.at("job_2"), *sim->WaitForJob(2, 0s));
+  EXPECT_EQ(state.at("restarts"), "0");
 }
 
 TEST(JobsTest, NumberingGoesOnAfterTheJobsAlreadyInTheSpool) {

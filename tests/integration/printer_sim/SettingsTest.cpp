@@ -27,7 +27,58 @@ TEST(SettingsTest, PreferredLanguageAndCountryTakeEffectAtOnce) {
   EXPECT_EQ(TextAt(after, kCountryPath), "germany");
   // The printer no longer asks for what it was given.
   EXPECT_EQ(sim->State()["enabled_features"], "wirelessDirect");
+  EXPECT_EQ(TextAt(HttpGet(sim->Http(), kStatusPath).body, "//pscat:StatusCategory"), "ready");
   EXPECT_EQ(sim->State()["restarts"], "0");
+}
+
+TEST(SettingsTest, EveryDocumentIsKeptWordForWordWithTheAnswerItGot) {
+  const auto sim = StartSim("ready");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const std::string taken = SettingsDocument(HttpGet(sim->Http(), kConfigPath).body, "PreferredLanguage", "de",
+                                             "CountryAndRegionNameNoReboot", "germany");
+  const std::string malformed = "<prdcfgdyn:ProductConfigDyn>\r\n<broken";
+  EXPECT_EQ(HttpPut(sim->Http(), kConfigPath, taken).status, 200);
+  EXPECT_EQ(HttpPut(sim->Http(), kConfigPath, malformed).status, 400);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("puts"), "2");
+  EXPECT_EQ(state.at("put_1"),
+            "200 applied: language [de] now, country [germany] now, features [wirelessDirect]");
+  EXPECT_EQ(state.at("put_1_document"), taken);
+  EXPECT_TRUE(state.at("put_2").starts_with("400 refused: not well-formed")) << state.at("put_2");
+  EXPECT_EQ(state.at("put_2_document"), "<prdcfgdyn:ProductConfigDyn>\\r\\n<broken");
+  EXPECT_TRUE(sim->WaitForOutput("http: settings document [" + taken + "]", 5s)) << sim->Output();
+}
+
+TEST(SettingsTest, PasswordProtectedPrinterAnswersUnauthorizedAndChangesNothing) {
+  const auto sim = StartSim("password");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const std::string document = SettingsDocument(HttpGet(sim->Http(), kConfigPath).body, "ColdResetLanguageReboot",
+                                                "fr", "CountryAndRegionNameReboot", "france");
+  EXPECT_EQ(HttpPut(sim->Http(), kConfigPath, document).status, 401);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("pending_language"), "");
+  EXPECT_EQ(state.at("put_1"), "401 refused: the settings are protected by a password");
+  EXPECT_EQ(state.at("password_set"), "yes");
+}
+
+TEST(SettingsTest, RefusePutFaultClosesTheWriteWithoutAnAnswerAndLeavesTheReads) {
+  const auto sim = StartSim("ready", {"--fault", "refuse-put"});
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const std::string config = HttpGet(sim->Http(), kConfigPath).body;
+  ASSERT_FALSE(config.empty());
+  const std::string document =
+      SettingsDocument(config, "PreferredLanguage", "fr", "CountryAndRegionNameNoReboot", "france");
+  auto connection = SimConnection::Open(sim->Http());
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(connection->Send("PUT /DevMgmt/ProductConfigDyn.xml HTTP/1.1\r\nHost: printer\r\nContent-Length: " +
+                               std::to_string(document.size()) + "\r\n\r\n" + document));
+  EXPECT_EQ(connection->ReadFor(5s), "");
+  EXPECT_TRUE(connection->PeerClosed());
+  EXPECT_EQ(HttpGet(sim->Http(), kStatusPath).status, 200);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("language"), "en");
+  EXPECT_EQ(state.at("put_1"), "no answer: refuse-put");
+  EXPECT_EQ(state.at("put_1_document"), document);
 }
 
 TEST(SettingsTest, ColdResetLanguageAndCountryTakeEffectAtTheRestartTheyAskFor) {
@@ -58,6 +109,17 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+constexpr std::string_view kDeclarations =
+    "xmlns:prdcfgdyn=\"http://www.corvane.com/schemas/device/productconfigdyn/2016/01/22\" "
+    "xmlns:dd=\"http://www.corvane.com/schemas/device/datatypes/2014/06/10\"";
+
+// A settings document with the namespaces declared and these elements in
+// its ProductSettings.
+std::string Settings(std::string_view elements) {
+  return "<prdcfgdyn:ProductConfigDyn " + std::string(kDeclarations) + "><prdcfgdyn:ProductSettings>" +
+         std::string(elements) + "</prdcfgdyn:ProductSettings></prdcfgdyn:ProductConfigDyn>";
+}
+
 RefusalCase Fixed(const char* name, std::string body) {
   return {name, [body](const std::string&) { return body; }};
 }
@@ -73,6 +135,20 @@ TEST_P(SettingsRefusalTest, AnswersBadRequestAndChangesNothing) {
   EXPECT_EQ(state.at("language"), "en");
   EXPECT_EQ(state.at("country"), "unitedStates");
   EXPECT_EQ(state.at("pending_language"), "");
+  EXPECT_TRUE(state.at("put_1").starts_with("400 refused: ")) << state.at("put_1");
+}
+
+TEST(SettingsTest, DocumentWithOnlyFeaturesIsTakenAndChangesNothing) {
+  const auto sim = StartSim("ready");
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  EXPECT_EQ(HttpPut(sim->Http(), kConfigPath,
+                    Settings("<dd:EnabledFeatures><dd:ProductFeatures>a&amp;b</dd:ProductFeatures></dd:EnabledFeatures>"))
+                .status,
+            200);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("put_1"), "200 applied: features [a&b]");
+  EXPECT_EQ(state.at("language"), "en");
+  EXPECT_EQ(state.at("restarts"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
         Fixed("other_root",
                     "<prdcfgcap:ProductConfigCap xmlns:prdcfgcap=\"http://www.corvane.com/schemas/device/"
                     "productconfigcap/2016/01/22\"/>"),
+        Fixed("no_settings_element", "<prdcfgdyn:ProductConfigDyn " + std::string(kDeclarations) + "/>"),
+        Fixed("read_only_element",
+              "<prdcfgdyn:ProductConfigDyn " + std::string(kDeclarations) +
+                  "><prdcfgdyn:ProductSettings/><prdcfgdyn:ProductInformation><dd:MakeAndModel>x"
+                  "</dd:MakeAndModel></prdcfgdyn:ProductInformation></prdcfgdyn:ProductConfigDyn>"),
+        Fixed("language_outside_its_group", Settings("<dd:PreferredLanguage>fr</dd:PreferredLanguage>")),
+        Fixed("empty_language", Settings("<prdcfgdyn:ProductLanguage><dd:PreferredLanguage/></prdcfgdyn:ProductLanguage>")),
+        Fixed("country_twice",
+              Settings("<prdcfgdyn:CountryAndRegionNameNoReboot>france</prdcfgdyn:CountryAndRegionNameNoReboot>"
+                       "<prdcfgdyn:CountryAndRegionNameNoReboot>spain</prdcfgdyn:CountryAndRegionNameNoReboot>")),
         RefusalCase{"unsupported_language",
                     [](const std::string& config) {
                       return SettingsDocument(config, "PreferredLanguage", "tlh", "CountryAndRegionNameNoReboot",

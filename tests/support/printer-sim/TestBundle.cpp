@@ -30,6 +30,19 @@ void PutWord(Bytes& bytes, std::size_t offset, std::uint32_t value) {
   }
 }
 
+Bytes MakeLocalization(std::string_view languages, std::size_t payloadSize) {
+  Bytes file = BytesOf(std::string_view("CVLOC\0\x01", 7));
+  file.insert(file.end(), languages.begin(), languages.end());
+  file.push_back(0);
+  const std::size_t lengthOffset = file.size();
+  file.resize(lengthOffset + 4 + payloadSize);
+  for (std::size_t i = 0; i < payloadSize; ++i) {
+    file[lengthOffset + 4 + i] = static_cast<std::uint8_t>(i * 37 + 11);
+  }
+  PutWord(file, lengthOffset, static_cast<std::uint32_t>(file.size()));
+  return file;
+}
+
 Bytes MakeBundle(std::span<const std::uint8_t> localization, std::span<const std::uint8_t> firmware,
                  std::string_view serviceMode) {
   std::string header = "\x1b%-12345X@PJL DEFAULT SERVICEMODE = ";
