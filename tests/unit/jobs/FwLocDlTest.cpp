@@ -69,8 +69,7 @@ class PagedPrinter : public platform::HttpClient {
   bool refusePuts = false;
 
   std::unique_ptr<platform::HttpConnection> Connect(const std::string&, const std::string& host, unsigned,
-                                                    int& errorCode) override {
-    errorCode = 0;
+                                                    platform::ConnectFailure&) override {
     hosts.push_back(host);
     return std::make_unique<Connection>(*this);
   }
