@@ -74,11 +74,6 @@ class CDownloaderApp {
   void GetInstalledPrinter(std::string& scratch, const std::string& portName, uint32_t index);
   bool EnumeratePrinters(const std::string& printerName);
 
-  // ---- Printer selection.
-  // The user chooses among the installed printers of the driver: 0 and the
-  // record filled, 17 when none uses the driver, 99 when the user cancelled.
-  int GetSelectedPrinterData(const std::string& driverName, PrinterConnection& connection);
-
   // ---- Printer documents (device/DeviceDocuments.cpp).
   // Fetches the page and parses it into the document object.
   bool ReadXMLFile(PrinterConnection connection, const std::string& pagePath, XML_PARSER* document);
