@@ -2,6 +2,7 @@
 
 #include "app/CDownloaderApp.h"
 #include "app/DownloaderTool.h"
+#include "app/ModalLoop.h"
 #include "app/SharedTexts.h"
 #include "app/TextNumbers.h"
 #include "app/TextPlaceholders.h"
@@ -70,17 +71,7 @@ int CAutoFwDlDlg::DoModal() {
   }
   OnInitDialog();
   view_->Show();
-  while (!ended_) {
-    const platform::Message message = loop.GetMessage();
-    if (message.type == platform::MessageType::Quit) {
-      loop.PostMessage(message);  // for the loop around this one
-      break;
-    }
-    // Session messages reached every window when they were broadcast; the
-    // queued copy is for loops without a window.
-    if (message.window == 0) continue;
-    loop.DispatchMessage(message);
-  }
+  RunModalLoop(loop, ended_);
   log_->Write("AutoFwDlg::OnDestroy()");
   loop.KillTimer(window_, kTimerId);
   view_->Close();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/ConsoleDeviceSelectionView.h"
 #include "platform/ui/ConsoleDialogView.h"
 
 namespace platform {
@@ -34,10 +35,14 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
     std::fputs("\n", out_);
   }
   std::fflush(out_);
+  if (frontSelection_ != nullptr) frontSelection_->Reactivate();
   return kIdOk;
 }
 
 std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
+  if (dialogTemplate == kDeviceSelectionDialog) {
+    return std::make_unique<ConsoleDeviceSelectionView>(window, loop, out_, in_, frontSelection_);
+  }
   if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
   return std::make_unique<ConsoleDialogView>(window, loop, out_, in_);
 }

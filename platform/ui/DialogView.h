@@ -5,18 +5,22 @@
 // shows. User actions come back as messages to the dialog's window through
 // the message loop:
 //   Command 1   the default button (Close / OK) was pressed
-//   Command 2   Escape (or the window's close box)
+//   Command 2   Escape, the Cancel button or the window's close box
+//               (with the flag set, a command that the view implied because
+//               nobody can answer it, such as a console without a terminal)
 //   Help        F1
 //   SysCommand  an item of the window's menu (its command number)
 //   Paint       the window was shown or uncovered
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // Dialog templates the program shows.
 inline constexpr int kFirmwareProgressDialog = 102;
 inline constexpr int kAboutDialog = 100;
+inline constexpr int kDeviceSelectionDialog = 235;
 
 class DialogView {
  public:
@@ -41,6 +45,18 @@ class DialogView {
   virtual void ShowAboutBox() = 0;
   // Closes the window; the modal loop has ended.
   virtual void Close() = 0;
+
+  // List views in report form (a view without the control ignores these).
+  // A left-aligned column; a width of 0 pixels hides it.
+  virtual void InsertListColumn(int /*control*/, int /*column*/, const std::string& /*heading*/, int /*width*/) {}
+  // A row with the texts of its columns, from column 0.
+  virtual void InsertListRow(int /*control*/, int /*row*/, const std::vector<std::string>& /*texts*/) {}
+  virtual void SetListStyle(int /*control*/, bool /*fullRowSelect*/, bool /*gridLines*/) {}
+  // The rows the user has selected, top to bottom.
+  virtual std::vector<int> SelectedListRows(int /*control*/) const { return {}; }
+  virtual std::string ListCellText(int /*control*/, int /*row*/, int /*column*/) const { return {}; }
+  // The wait cursor over the program's windows, while the program is busy.
+  virtual void SetWaitCursor(bool /*busy*/) {}
 };
 
 }  // namespace platform
