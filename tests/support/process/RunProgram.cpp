@@ -31,8 +31,7 @@ struct Pipe {
 
 }  // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
-  ProgramResult result;
+std::vector<std::string> ProgramEnvironment(const ProgramRun& run) {
   std::map<std::string, std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -41,17 +40,30 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   for (const auto& name : run.unsetEnvironment) environment.erase(name);
   for (const auto& [name, value] : run.environment) environment[name] = value;
-  std::vector<std::string> envStrings;
-  for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  return entries;
+}
 
-  std::vector<std::string> argStrings{run.program};
-  argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+std::vector<std::string> ProgramArguments(const ProgramRun& run) {
+  std::vector<std::string> arguments{run.program};
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  return arguments;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  ProgramResult result;
+  std::vector<std::string> envStrings = ProgramEnvironment(run);
+  std::vector<char*> envp = NullTerminated(envStrings);
+  std::vector<std::string> argStrings = ProgramArguments(run);
+  std::vector<char*> argv = NullTerminated(argStrings);
 
   Pipe out, err, in;
   posix_spawn_file_actions_t actions;
