@@ -74,9 +74,10 @@ class CDownloaderApp {
   void GetInstalledPrinter(std::string& scratch, const std::string& portName, uint32_t index);
   bool EnumeratePrinters(const std::string& printerName);
 
-  // ---- Printer selection.
-  // The user chooses among the installed printers of the driver: 0 and the
-  // record filled, 17 when none uses the driver, 99 when the user cancelled.
+  // ---- Printer selection (discovery/PrinterSelection.cpp).
+  // Lists the installed printers of the driver for the user to choose one
+  // that answers: 0 and the record filled, 17 when the driver has no
+  // printer, 99 when the user cancelled.
   int GetSelectedPrinterData(const std::string& driverName, PrinterConnection& connection);
 
   // ---- Printer documents (device/DeviceDocuments.cpp).

@@ -14,7 +14,9 @@
 #include "platform/process/PosixProcessLauncher.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/session/LogindSession.h"
+#include "platform/spooler/CupsPrintQueues.h"
 #include "platform/spooler/CupsSpooler.h"
+#include "platform/spooler/SpoolerKeysRegistry.h"
 #include "platform/system/LinuxSystemServices.h"
 #include "platform/ui/ConsoleUi.h"
 
@@ -41,7 +43,10 @@ int main(int argc, char** argv) {
     ui = desktopUi.get();
   }
 #endif
-  platform::FileRegistry registry(platform::FileRegistry::DefaultPath());
+  platform::FileRegistry store(platform::FileRegistry::DefaultPath());
+  // The spooler's printer keys come from the CUPS queues.
+  platform::CupsPrintQueues queues;
+  platform::SpoolerKeysRegistry registry(store, queues);
   // Held until the process ends: the kernel releases them however it ends.
   platform::OfdLockMutexes mutexes;
   platform::CupsSpooler spooler;

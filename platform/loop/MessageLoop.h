@@ -15,7 +15,8 @@ enum class MessageType {
   QueryEndSession,  // the session is asked to end; a window answers through its handler
   EndSession,       // flag: the session really ends
   Quit,             // the loop is to end
-  Command,          // id: the control or command (1 OK/Close, 2 Escape/Cancel)
+  Command,          // id: the control or command (1 OK/Close, 2 Escape/Cancel);
+                    // flag: implied by the view, nobody can answer it
   SysCommand,       // id: the system-menu command
   Help,             // F1
   Paint,            // the window was shown or uncovered

@@ -38,6 +38,22 @@ inline constexpr std::array<TemplateControl, 5> kTexts{{
 }};
 }  // namespace progress_template
 
+// Template 235, the printer selection dialog.
+namespace selection_template {
+inline constexpr TemplateRect kDialog{0, 0, 384, 242};
+inline constexpr int kOkButton = 1;
+inline constexpr int kCancelButton = 2;
+inline constexpr int kBannerSide = 1019;
+inline constexpr int kDeviceList = 1022;
+inline constexpr int kPromptText = 1024;
+inline constexpr TemplateRect kBanner{0, 4, 470, 39};
+inline constexpr TemplateControl kBannerSideControl{kBannerSide, {375, 1, 9, 47}};
+inline constexpr TemplateControl kPromptTextControl{kPromptText, {11, 62, 353, 23}};
+inline constexpr TemplateControl kDeviceListControl{kDeviceList, {10, 92, 354, 85}};
+inline constexpr TemplateControl kCancelButtonControl{kCancelButton, {250, 207, 50, 14}};
+inline constexpr TemplateControl kOkButtonControl{kOkButton, {313, 207, 50, 14}};
+}  // namespace selection_template
+
 // Template 100, the About box.
 namespace about_template {
 inline constexpr TemplateRect kDialog{0, 0, 235, 55};

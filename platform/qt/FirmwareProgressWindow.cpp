@@ -1,12 +1,10 @@
 #include "platform/qt/FirmwareProgressWindow.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -14,14 +12,11 @@
 #include "platform/qt/BannerView.h"
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
-#include "resources/qt/ApplicationIcon.h"
 
 namespace platform {
 namespace {
 
 using namespace progress_template;
-
-QString IdName(int id) { return QString::number(id); }
 
 // The room the template leaves between two controls, never less than none.
 int GapAbove(const TemplateRect& lower, const TemplateRect& upper) {
@@ -30,26 +25,13 @@ int GapAbove(const TemplateRect& lower, const TemplateRect& upper) {
 
 }  // namespace
 
-FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink) : sink_(std::move(sink)) {
-  setObjectName(QStringLiteral("firmwareProgressDialog"));
-  setWindowIcon(resources::ApplicationIcon());
+FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink)
+    : TemplateDialog(std::move(sink), QStringLiteral("firmwareProgressDialog")) {
   // A title bar without a close box or window menu: only Escape ends the
   // dialog before the printer is done (closeEvent still answers a window
   // manager that closes it anyway).
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-  // Every control, and the dialog itself, on white.
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  white.setColor(QPalette::Base, Qt::white);
-  setPalette(white);
-  setAutoFillBackground(true);
-
   BuildLayout();
-
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  help->setContext(Qt::WindowShortcut);
-  connect(help, &QShortcut::activated, this, [this] { sink_(MessageType::Help, 0); });
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -59,13 +41,12 @@ FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink) : sink_(std::mov
 
 QLabel* FirmwareProgressWindow::MakeText(int id) {
   auto* text = new QLabel(this);
-  text->setObjectName(IdName(id));
+  AddControl(id, text);
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text->setAutoFillBackground(true);
-  controls_[id] = text;
   return text;
 }
 
@@ -84,8 +65,7 @@ void FirmwareProgressWindow::BuildLayout() {
   outer->setContentsMargins(0, units.Height(banner.y), 0, units.Height(kDialog.height - button.y - button.height));
 
   auto* bannerView = new BannerView(this);
-  bannerView->setObjectName(IdName(kBanner));
-  controls_[kBanner] = bannerView;
+  AddControl(kBanner, bannerView);
   auto* bannerRow = new QHBoxLayout;
   bannerRow->setContentsMargins(units.Width(banner.x), 0, units.Width(banner.x), 0);
   bannerRow->addWidget(bannerView);
@@ -93,11 +73,10 @@ void FirmwareProgressWindow::BuildLayout() {
 
   // An empty static beside the banner, kept for its id.
   auto* side = new QLabel(this);
-  side->setObjectName(IdName(kBannerSide));
+  AddControl(kBannerSide, side);
   const TemplateRect& sideRect = kBannerSideControl.rect;
   side->setGeometry(units.Rect(sideRect.x, sideRect.y, sideRect.width, sideRect.height));
   side->setAttribute(Qt::WA_TransparentForMouseEvents);
-  controls_[kBannerSide] = side;
 
   const int bannerBottom = units.Height(banner.y) + bannerView->height();
   outer->addSpacing(std::max(units.Height(firstText.y) - bannerBottom, units.Height(8)));
@@ -116,28 +95,26 @@ void FirmwareProgressWindow::BuildLayout() {
   }
   // The closing text keeps its room while hidden, so nothing moves when it
   // appears.
-  QSizePolicy closingPolicy = controls_[kTexts.back().id]->sizePolicy();
+  QSizePolicy closingPolicy = Control(kTexts.back().id)->sizePolicy();
   closingPolicy.setRetainSizeWhenHidden(true);
-  controls_[kTexts.back().id]->setSizePolicy(closingPolicy);
+  Control(kTexts.back().id)->setSizePolicy(closingPolicy);
 
   column->addSpacing(units.Height(GapAbove(bar, lastText)));
   column->addStretch(1);
   bar_ = new QProgressBar(this);
-  bar_->setObjectName(IdName(kProgressBar));
+  AddControl(kProgressBar, bar_);
   bar_->setTextVisible(false);
   bar_->setMinimumSize(units.Size(bar.width, bar.height));
-  controls_[kProgressBar] = bar_;
   column->addWidget(bar_);
   column->addSpacing(units.Height(GapAbove(button, bar)));
 
   // The Close button in the middle; the window menu's button at the left.
   closeButton_ = new QPushButton(this);
-  closeButton_->setObjectName(IdName(kCloseButton));
+  AddControl(kCloseButton, closeButton_);
   closeButton_->setDefault(true);
   closeButton_->setEnabled(false);
   closeButton_->setMinimumSize(units.Size(button.width, button.height));
-  controls_[kCloseButton] = closeButton_;
-  connect(closeButton_, &QPushButton::clicked, this, [this] { sink_(MessageType::Command, kCloseButton); });
+  connect(closeButton_, &QPushButton::clicked, this, [this] { Act(MessageType::Command, kCloseButton); });
 
   windowMenu_ = new QMenu(this);
   windowMenu_->setObjectName(QStringLiteral("windowMenu"));
@@ -164,36 +141,12 @@ void FirmwareProgressWindow::BuildLayout() {
   outer->addLayout(buttons);
 }
 
-QWidget* FirmwareProgressWindow::Control(int id) const {
-  const auto it = controls_.find(id);
-  return it == controls_.end() ? nullptr : it->second;
-}
-
 void FirmwareProgressWindow::AddMenuItem(unsigned command, const QString& text) {
   windowMenu_->addSeparator();
   QAction* item = windowMenu_->addAction(text);
   item->setObjectName(QString::number(command));
-  connect(item, &QAction::triggered, this, [this, command] { sink_(MessageType::SysCommand, command); });
+  connect(item, &QAction::triggered, this, [this, command] { Act(MessageType::SysCommand, command); });
   menuButton_->show();
-}
-
-void FirmwareProgressWindow::CloseByProgram() {
-  closedByProgram_ = true;
-  hide();
-}
-
-void FirmwareProgressWindow::reject() {
-  // Escape: the logic decides whether and how the dialog ends.
-  sink_(MessageType::Command, 2);
-}
-
-void FirmwareProgressWindow::closeEvent(QCloseEvent* event) {
-  if (closedByProgram_) {
-    event->accept();
-    return;
-  }
-  event->ignore();
-  sink_(MessageType::Command, 2);
 }
 
 void FirmwareProgressWindow::showEvent(QShowEvent* event) {
@@ -207,7 +160,7 @@ void FirmwareProgressWindow::showEvent(QShowEvent* event) {
 bool FirmwareProgressWindow::eventFilter(QObject* watched, QEvent* event) {
   // Shown or uncovered: the logic paints (and brings the window forward).
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-    sink_(MessageType::Paint, 0);
+    Act(MessageType::Paint, 0);
   }
   return QDialog::eventFilter(watched, event);
 }

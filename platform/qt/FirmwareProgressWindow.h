@@ -7,11 +7,7 @@
 // the user does (Close, Escape or a close by the window manager, F1, an item
 // of the window menu) goes to the action sink, and the dialog's logic
 // answers through the view.
-#include <QDialog>
-#include <functional>
-#include <map>
-
-#include "platform/loop/MessageLoop.h"
+#include "platform/qt/TemplateDialog.h"
 
 class QLabel;
 class QMenu;
@@ -21,14 +17,10 @@ class QToolButton;
 
 namespace platform {
 
-class FirmwareProgressWindow : public QDialog {
+class FirmwareProgressWindow : public TemplateDialog {
  public:
-  using ActionSink = std::function<void(MessageType type, unsigned id)>;
-
   explicit FirmwareProgressWindow(ActionSink sink);
 
-  // The control with the template id, or null.
-  QWidget* Control(int id) const;
   QProgressBar* ProgressBar() const { return bar_; }
   QPushButton* CloseButton() const { return closeButton_; }
   QMenu* WindowMenu() const { return windowMenu_; }
@@ -36,12 +28,8 @@ class FirmwareProgressWindow : public QDialog {
   // Adds a separator and an item to the window menu, which the menu button
   // at the bottom left and a right click on the window open.
   void AddMenuItem(unsigned command, const QString& text);
-  // Hides the window at the program's request; the logic is not told.
-  void CloseByProgram();
 
  protected:
-  void reject() override;
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,13 +37,10 @@ class FirmwareProgressWindow : public QDialog {
   void BuildLayout();
   QLabel* MakeText(int id);
 
-  ActionSink sink_;
-  std::map<int, QWidget*> controls_;
   QProgressBar* bar_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   QMenu* windowMenu_ = nullptr;
   QToolButton* menuButton_ = nullptr;
-  bool closedByProgram_ = false;
   bool watchingExposure_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/FirmwareProgressWindow.h"
 #include "platform/qt/ModalOnLoop.h"
+#include "platform/qt/TemplateWidgets.h"
 
 namespace platform {
 
@@ -26,12 +27,7 @@ QtDialogView::~QtDialogView() = default;
 void QtDialogView::SetTitle(const std::string& title) { window_->setWindowTitle(QString::fromStdString(title)); }
 
 void QtDialogView::SetControlText(int control, const std::string& text) {
-  QWidget* widget = window_->Control(control);
-  if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(QString::fromStdString(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(QString::fromStdString(text));
-  }
+  SetWidgetText(window_->Control(control), text);
 }
 
 void QtDialogView::SetControlBold(int control, bool bold) {
@@ -70,18 +66,7 @@ void QtDialogView::AddMenuItem(unsigned command, const std::string& text) {
   window_->AddMenuItem(command, QString::fromStdString(text));
 }
 
-void QtDialogView::Show() {
-  // At least the template's size, more when the texts need it.
-  const DialogUnits units(window_->font());
-  const QSize least = units.Size(progress_template::kDialog.width, progress_template::kDialog.height);
-  const int width = std::max(least.width(), window_->sizeHint().width());
-  int height = std::max(least.height(), window_->sizeHint().height());
-  if (window_->layout() != nullptr && window_->layout()->hasHeightForWidth()) {
-    height = std::max(height, window_->layout()->totalHeightForWidth(width));
-  }
-  window_->resize(width, height);
-  window_->show();
-}
+void QtDialogView::Show() { ShowAtTemplateSize(*window_, progress_template::kDialog); }
 
 bool QtDialogView::IsMinimized() const { return window_->isMinimized(); }
 

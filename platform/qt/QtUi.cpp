@@ -5,6 +5,7 @@
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/qt/DesktopSession.h"
 #include "platform/qt/ModalOnLoop.h"
+#include "platform/qt/QtDeviceSelectionView.h"
 #include "platform/qt/QtDialogView.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtMessageBox.h"
@@ -29,6 +30,7 @@ int QtUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::unique_ptr<DialogView> QtUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
+  if (dialogTemplate == kDeviceSelectionDialog) return std::make_unique<QtDeviceSelectionView>(window, loop);
   if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
   return std::make_unique<QtDialogView>(window, loop);
 }

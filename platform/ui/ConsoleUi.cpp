@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/ConsoleDeviceSelectionView.h"
 #include "platform/ui/ConsoleDialogView.h"
 #include "platform/ui/ConsoleLanguageLocationView.h"
 
@@ -35,6 +36,7 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
     std::fputs("\n", out_);
   }
   std::fflush(out_);
+  if (frontSelection_ != nullptr) frontSelection_->Reactivate();
   return kIdOk;
 }
 
@@ -44,6 +46,9 @@ std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId
   }
   if (dialogTemplate == kLanguageLocationDialog) {
     return std::make_unique<ConsoleLanguageLocationView>(window, loop, out_, in_);
+  }
+  if (dialogTemplate == kDeviceSelectionDialog) {
+    return std::make_unique<ConsoleDeviceSelectionView>(window, loop, out_, in_, frontSelection_);
   }
   return nullptr;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The user interface without a display: every box is written to standard
 // error. When standard input is a terminal the user presses Enter for OK;
-// otherwise OK is implied and the program goes on.
+// otherwise OK is implied and the program goes on. A printer selection
+// dialog asks its question again once a box over it is closed.
 #include <cstdio>
 
 #include "platform/ui/Ui.h"
 
 namespace platform {
+
+class ConsoleDeviceSelectionView;
 
 class ConsoleUi : public Ui {
  public:
@@ -18,6 +21,7 @@ class ConsoleUi : public Ui {
   std::FILE* out_;
   std::FILE* in_;
   bool interactive_;
+  ConsoleDeviceSelectionView* frontSelection_ = nullptr;
 };
 
 // The text of a box as the console shows it: CR dropped, lines indented.

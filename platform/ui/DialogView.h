@@ -5,13 +5,16 @@
 // shows. User actions come back as messages to the dialog's window through
 // the message loop:
 //   Command 1   the default button (Close / OK) was pressed
-//   Command 2   Escape (or the window's close box)
+//   Command 2   Escape, the Cancel button or the window's close box
+//               (with the flag set, a command that the view implied because
+//               nobody can answer it, such as a console without a terminal)
 //   Command N   any other push button, by its control id
 //   Help        F1
 //   SysCommand  an item of the window's menu (its command number)
 //   Paint       the window was shown or uncovered
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +22,7 @@ namespace platform {
 inline constexpr int kFirmwareProgressDialog = 102;
 inline constexpr int kAboutDialog = 100;
 inline constexpr int kLanguageLocationDialog = 130;
+inline constexpr int kDeviceSelectionDialog = 235;
 
 class DialogView {
  public:
@@ -65,6 +69,18 @@ class DialogView {
   virtual void Redraw() {}
   // Hides the window; it stays hidden until it is closed.
   virtual void Hide() {}
+
+  // List views in report form (a view without the control ignores these).
+  // A left-aligned column; a width of 0 pixels hides it.
+  virtual void InsertListColumn(int /*control*/, int /*column*/, const std::string& /*heading*/, int /*width*/) {}
+  // A row with the texts of its columns, from column 0.
+  virtual void InsertListRow(int /*control*/, int /*row*/, const std::vector<std::string>& /*texts*/) {}
+  virtual void SetListStyle(int /*control*/, bool /*fullRowSelect*/, bool /*gridLines*/) {}
+  // The rows the user has selected, top to bottom.
+  virtual std::vector<int> SelectedListRows(int /*control*/) const { return {}; }
+  virtual std::string ListCellText(int /*control*/, int /*row*/, int /*column*/) const { return {}; }
+  // The wait cursor over the program's windows, while the program is busy.
+  virtual void SetWaitCursor(bool /*busy*/) {}
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // The user interface for tests: records every box and every dialog's state,
 // and answers boxes with OK. A test drives a dialog by posting messages to
-// the loop (a click is Command 1 for the dialog's window).
+// the loop (a click is Command 1 for the dialog's window) and chooses rows of
+// a list or entries of a drop-down list by setting its selection in the
+// dialog's state.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -43,6 +45,22 @@ struct ScriptedDialogState {
   // Runs when the logic hides the window (a test looks at the world then).
   std::function<void()> whenHidden;
 
+  struct ListColumn {
+    std::string heading;
+    int width = 0;
+  };
+  struct List {
+    std::vector<ListColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> selected;  // set by the test, as the user's choice
+    bool fullRowSelect = false;
+    bool gridLines = false;
+  };
+  std::map<int, List> lists;
+  bool waitCursor = false;
+  int waitCursorShown = 0;   // times it was turned on
+  bool waitCursorAtBox = false;  // on while the last box was shown
+
   bool IsVisible(int control) const { return !visible.count(control) || visible.at(control); }
   bool IsEnabled(int control) const { return !enabled.count(control) || enabled.at(control); }
   std::vector<std::string> Entries(int control) const {
@@ -81,6 +99,32 @@ class ScriptedDialogView : public DialogView {
   void BringToForeground() override { ++state_->foregroundRequests; }
   void ShowAboutBox() override { ++state_->aboutBoxes; }
   void Close() override { state_->closed = true; }
+  void InsertListColumn(int control, int column, const std::string& heading, int width) override {
+    auto& columns = state_->lists[control].columns;
+    columns.insert(columns.begin() + std::min<std::size_t>(column, columns.size()), {heading, width});
+  }
+  void InsertListRow(int control, int row, const std::vector<std::string>& texts) override {
+    auto& rows = state_->lists[control].rows;
+    rows.insert(rows.begin() + std::min<std::size_t>(row, rows.size()), texts);
+  }
+  void SetListStyle(int control, bool fullRowSelect, bool gridLines) override {
+    state_->lists[control].fullRowSelect = fullRowSelect;
+    state_->lists[control].gridLines = gridLines;
+  }
+  std::vector<int> SelectedListRows(int control) const override {
+    const auto it = state_->lists.find(control);
+    return it == state_->lists.end() ? std::vector<int>() : it->second.selected;
+  }
+  std::string ListCellText(int control, int row, int column) const override {
+    const auto it = state_->lists.find(control);
+    if (it == state_->lists.end() || row < 0 || static_cast<std::size_t>(row) >= it->second.rows.size()) return {};
+    const auto& texts = it->second.rows[row];
+    return column >= 0 && static_cast<std::size_t>(column) < texts.size() ? texts[column] : std::string();
+  }
+  void SetWaitCursor(bool busy) override {
+    if (busy && !state_->waitCursor) ++state_->waitCursorShown;
+    state_->waitCursor = busy;
+  }
 
   int AddDropDownEntry(int control, const std::string& text) override {
     if (state_->refusedEntries.count(text)) return state_->refusedResult;
@@ -133,6 +177,9 @@ class ScriptedUi : public Ui {
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);
+    for (const auto& dialog : dialogs) {
+      if (!dialog->closed) dialog->waitCursorAtBox = dialog->waitCursor;
+    }
     return kIdOk;
   }
 

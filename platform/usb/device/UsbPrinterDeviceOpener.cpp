@@ -1,6 +1,7 @@
 // The channel library over the Linux USB printer class device: the port name
-// is the device file, opened for reading and writing without blocking and
-// locked for this process alone.
+// ("USB001" or "/dev/usb/lp0", see UsbPrinterDevicePath.h) names the device
+// file, opened for reading and writing without blocking and locked for this
+// process alone.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,8 +12,10 @@
 namespace platform::usb {
 
 UniqueFd OpenBulkChannelDescriptor(const char* port) {
-  if (port == nullptr || !IsUsbPrinterDevicePath(port)) return {};
-  UniqueFd fd(open(port, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (port == nullptr) return {};
+  const std::optional<std::string> device = UsbPrinterDeviceOfPort(port);
+  if (!device) return {};
+  UniqueFd fd(open(device->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   if (!fd) return {};
   struct stat status {};
   if (fstat(fd.Get(), &status) != 0 || !S_ISCHR(status.st_mode)) return {};

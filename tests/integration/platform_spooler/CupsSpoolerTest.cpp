@@ -49,8 +49,8 @@ Bytes RandomBytes(std::size_t size) {
 auto JobIs(CupsJobState state) { return Field(&CupsJob::state, state); }
 
 // The steps of one raw job as the delivery code takes them, each checked.
-void SendJob(CupsSpooler& spooler, const std::vector<Bytes>& writes) {
-  const SpoolHandle printer = spooler.OpenPrinter(kQueue);
+void SendJob(CupsSpooler& spooler, const std::vector<Bytes>& writes, const std::string& queue = kQueue) {
+  const SpoolHandle printer = spooler.OpenPrinter(queue);
   ASSERT_NE(printer, 0u) << spooler.LastErrorText();
   ASSERT_TRUE(spooler.StartDoc(printer, kDocument)) << spooler.LastErrorText();
   ASSERT_TRUE(spooler.StartPage(printer)) << spooler.LastErrorText();
@@ -108,6 +108,20 @@ TEST_P(CupsSpoolerSizeTest, DeliversTheDocumentByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CupsSpoolerSizeTest,
                          ::testing::Values(1, 65535, 65536, 65537, 3 * 1024 * 1024 + 7),
                          [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
+
+TEST_F(CupsSpoolerTest, AQueueWithADriverPassesTheDocumentOnUnchanged) {
+  // The driver has no filter: not even data that looks like PostScript or
+  // text is converted.
+  ASSERT_TRUE(cups_.AddRawQueue("Brivora-Driver", listener_.QueueUri(), "Corvane Brivora 500 PCL")) << cups_.Error();
+  const std::string postScript = "%!PS-Adobe-3.0\n/Times-Roman findfont 12 scalefont setfont\nshowpage\n";
+  Bytes data(postScript.begin(), postScript.end());
+  const Bytes tail = RandomBytes(3 * 1024 * 1024 + 7);
+  data.insert(data.end(), tail.begin(), tail.end());
+  ASSERT_NO_FATAL_FAILURE(SendJob(spooler_, {data}, "Brivora-Driver"));
+
+  ASSERT_TRUE(listener_.WaitForConnections(1, Deadline()));
+  EXPECT_TRUE(listener_.Received().at(0) == data);
+}
 
 TEST_F(CupsSpoolerTest, SeveralWritesArriveAsOneDocumentInOrder) {
   const std::vector<Bytes> writes{RandomBytes(10), RandomBytes(70000), RandomBytes(5)};

@@ -73,8 +73,10 @@ PrivateCups::~PrivateCups() {
 
 std::string PrivateCups::Socket() const { return (folder_ / "cups.sock").string(); }
 
-bool PrivateCups::AddRawQueue(const std::string& name, const std::string& uri) {
-  return Script({"add-queue", folder_.string(), name, uri});
+bool PrivateCups::AddRawQueue(const std::string& name, const std::string& uri, const std::string& makeAndModel) {
+  std::vector<std::string> arguments{"add-queue", folder_.string(), name, uri};
+  if (!makeAndModel.empty()) arguments.push_back(makeAndModel);
+  return Script(arguments);
 }
 
 bool PrivateCups::RejectJobs(const std::string& queue) {

@@ -53,8 +53,9 @@ class PrivateCups {
   std::string Socket() const;
 
   // Adds an enabled raw queue that sends its jobs to `uri`, for example
-  // RawListener::QueueUri().
-  bool AddRawQueue(const std::string& name, const std::string& uri);
+  // RawListener::QueueUri(); with a make and model, the queue has a driver
+  // of that name that passes the jobs on unchanged.
+  bool AddRawQueue(const std::string& name, const std::string& uri, const std::string& makeAndModel = {});
   // Makes the queue refuse new jobs.
   bool RejectJobs(const std::string& queue);
 

@@ -22,7 +22,8 @@ Installation::Installation(InstallationOptions options) : options_(std::move(opt
     problem_ = "private CUPS: " + cups_.Error();
     return;
   }
-  if (!cups_.AddRawQueue(options_.queue, "socket://" + options_.simAddress + ":9100/?contimeout=3")) {
+  if (!cups_.AddRawQueue(options_.queue, "socket://" + options_.simAddress + ":9100/?contimeout=3",
+                         options_.queueDriver)) {
     problem_ = "cannot add the raw queue";
     return;
   }
@@ -98,6 +99,10 @@ ProgramRun Installation::Prepare(const std::vector<std::string>& arguments,
   run.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "DOWNLOADER_DEBUG_OUTPUT", "http_proxy", "HTTP_PROXY"};
   run.deadline = std::chrono::seconds(120);
   return run;
+}
+
+void Installation::AddBuiltFile(const std::string& builtFile, const std::string& name) {
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / builtFile, programFolder_ / name, fs::copy_options::overwrite_existing);
 }
 
 std::string Installation::Log() const { return ReadUtf16LeFile((tmp_ / "downloader.log").string()); }

@@ -1,7 +1,7 @@
 #pragma once
 // An installation of the program for end-to-end tests: the built program
 // copied into a folder of its own (files named by a manifest lie beside it),
-// a registry store, a private CUPS with a raw queue for the printer, and the
+// a registry store, a private CUPS with a queue for the printer, and the
 // printer simulator on a loopback address (web server on 8080, raw port 9100,
 // the USB stand-in on 9101).
 #include <filesystem>
@@ -20,6 +20,9 @@ struct InstallationOptions {
   std::string simAddress = "127.0.0.2";
   std::vector<std::string> simArguments;  // more arguments for the simulator
   std::string queue = "Brivora";
+  // The make and model of the queue's driver, the driver name of the test
+  // manifests; empty: a queue without a driver ("Local Raw Printer").
+  std::string queueDriver = "Corvane Brivora 500 PCL";
   bool startSimulator = true;
 };
 
@@ -43,6 +46,8 @@ class Installation {
   // A file beside the program.
   void AddFile(const std::string& name, const std::string& bytes);
   void AddDataFile(const std::string& name, const std::string& dataFile);
+  // A copy of a file of the build (a program, a library) beside the program.
+  void AddBuiltFile(const std::string& builtFile, const std::string& name);
 
   ProgramResult Run(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment = {});

@@ -18,6 +18,33 @@
 
 extern char** environ;
 
+std::vector<std::string> ProgramEnvironment(const ProgramRun& run) {
+  std::map<std::string, std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const auto& name : run.unsetEnvironment) environment.erase(name);
+  for (const auto& [name, value] : run.environment) environment[name] = value;
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<std::string> ProgramArguments(const ProgramRun& run) {
+  std::vector<std::string> arguments{run.program};
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  return arguments;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 namespace {
 
 struct Pipe {
@@ -37,23 +64,10 @@ struct SpawnVectors {
   std::vector<std::string> argStrings, envStrings;
   std::vector<char*> argv, envp;
 
-  explicit SpawnVectors(const ProgramRun& run) {
-    std::map<std::string, std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::size_t eq = entry.find('=');
-      if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& name : run.unsetEnvironment) environment.erase(name);
-    for (const auto& [name, value] : run.environment) environment[name] = value;
-    for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    argStrings.push_back(run.program);
-    argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
+  explicit SpawnVectors(const ProgramRun& run)
+      : argStrings(ProgramArguments(run)), envStrings(ProgramEnvironment(run)) {
+    argv = NullTerminated(argStrings);
+    envp = NullTerminated(envStrings);
   }
 };
 

@@ -39,6 +39,14 @@ struct ProgramRun {
 
 ProgramResult RunProgram(const ProgramRun& run);
 
+// The environment of the run: the test's own with the run's changes, as
+// "NAME=value" entries.
+std::vector<std::string> ProgramEnvironment(const ProgramRun& run);
+// The argument vector of the run, the program first.
+std::vector<std::string> ProgramArguments(const ProgramRun& run);
+// Pointers to the texts, ending with a null pointer, for exec.
+std::vector<char*> NullTerminated(std::vector<std::string>& texts);
+
 // The UTF-16LE file read as UTF-8 text.
 std::string ReadUtf16LeFile(const std::string& path);
 std::string ReadFileBytes(const std::string& path);

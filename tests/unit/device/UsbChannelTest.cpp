@@ -4,9 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "FakePlatform.h"
+#include "ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 
@@ -16,74 +15,19 @@ using ::testing::Not;
 
 namespace {
 
-// The channel the scripted library's entry points talk to.
-struct ScriptedChannel {
-  int failedOpens = 0;
-  bool writeFails = false;
-  std::deque<std::string> chunks;  // what each ReadBulk delivers, in order
-  // What BytesAvailable announces, in order; the size of the next chunk
-  // once this runs out.
-  std::deque<uint32_t> announced;
-  std::vector<std::string> openedPorts;
-  std::vector<std::string> written;
-  int closes = 0;
-  int polls = 0;
-};
-ScriptedChannel* channel = nullptr;
-
-int OpenBulk(const char* port) {
-  channel->openedPorts.emplace_back(port);
-  if (channel->failedOpens > 0) {
-    --channel->failedOpens;
-    return 0x100;  // only the low byte counts: this is false
-  }
-  return 1;
-}
-int WriteBulk(const unsigned char* data, uint32_t* count) {
-  channel->written.emplace_back(reinterpret_cast<const char*>(data), *count);
-  return channel->writeFails ? 0 : 1;
-}
-uint32_t BytesAvailable() {
-  ++channel->polls;
-  if (!channel->announced.empty()) {
-    const uint32_t count = channel->announced.front();
-    channel->announced.pop_front();
-    return count;
-  }
-  return channel->chunks.empty() ? 0 : static_cast<uint32_t>(channel->chunks.front().size());
-}
-int ReadBulk(unsigned char* buffer, uint32_t* count) {
-  const std::string chunk = channel->chunks.front();
-  channel->chunks.pop_front();
-  *count = std::min<uint32_t>(*count, static_cast<uint32_t>(chunk.size()));
-  std::copy_n(chunk.data(), *count, buffer);
-  return 1;
-}
-int CloseBulk() {
-  ++channel->closes;
-  return 1;
-}
-
 class UsbChannelTest : public ::testing::Test {
  protected:
   UsbChannelTest() {
-    channel = &script;
-    using platform::FakeLibraryLoader;
-    fake.libraries.Provide("libcorvanepccompio.so", {{"OpenBulk", FakeLibraryLoader::FunctionSymbol(OpenBulk)},
-                                                     {"WriteBulk", FakeLibraryLoader::FunctionSymbol(WriteBulk)},
-                                                     {"BytesAvailable", FakeLibraryLoader::FunctionSymbol(BytesAvailable)},
-                                                     {"ReadBulk", FakeLibraryLoader::FunctionSymbol(ReadBulk)},
-                                                     {"CloseBulk", FakeLibraryLoader::FunctionSymbol(CloseBulk)}});
+    script.Provide(fake.libraries);
     app.InitInstance();
   }
-  ~UsbChannelTest() override { channel = nullptr; }
 
   bool Get(std::string& document) {
     CDeviceInfo device(app);
     return device.Get_Device_Info(IO_USB, "USB001", "/DevMgmt/ProductStatusDyn.xml", document);
   }
 
-  ScriptedChannel script;
+  ScriptedUsbChannel script;
   FakePlatform fake;
   CDownloaderApp app{fake.services, {"downloader"}};
 };
@@ -141,8 +85,8 @@ TEST_F(UsbChannelTest, TheChunkDeliveredDecidesWhetherMoreFollows) {
   const std::string header = "HTTP/1.1 200 OK\r\n\r\n<a>";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedChannel local;
-    channel = &local;
+    ScriptedUsbChannel local;
+    ScriptedUsbChannel::current = &local;
     local.announced = {c.announced};
     local.chunks = {header + std::string(c.delivered - header.size(), 'x'), "</a>"};
     std::string document;
@@ -150,7 +94,7 @@ TEST_F(UsbChannelTest, TheChunkDeliveredDecidesWhetherMoreFollows) {
     EXPECT_EQ(local.polls, c.polls);
     EXPECT_EQ(document.ends_with("</a>"), c.secondChunkRead) << document.substr(document.size() - 8);
   }
-  channel = &script;
+  ScriptedUsbChannel::current = &script;
 }
 
 TEST_F(UsbChannelTest, AnOversizedChunkEndsTheReadingWithWhatCameBefore) {
@@ -220,7 +164,7 @@ TEST_F(UsbChannelTest, WriteFailureAndMissingEntryPoints) {
   EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb Couldn't write out request (WriteBulk for USB)"));
 
   fake.libraries.Provide("libcorvanepccompio.so",
-                         {{"OpenBulk", platform::FakeLibraryLoader::FunctionSymbol(OpenBulk)}});
+                         {{"OpenBulk", platform::FakeLibraryLoader::FunctionSymbol(ScriptedUsbChannel::OpenBulk)}});
   EXPECT_FALSE(Get(document));
   EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Couldn't get RIDiviRidarod API function pointer, failing"));
 

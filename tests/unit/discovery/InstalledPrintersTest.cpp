@@ -1,9 +1,11 @@
 // The installed printers of a driver, from the spooler's and the port
-// monitors' keys, and the existence check against the spooler.
+// monitors' keys (in the registry store, or made from CUPS queues), and the
+// existence check against the spooler.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "QueuesFakePlatform.h"
 #include "app/CDownloaderApp.h"
 
 using ::testing::Contains;
@@ -116,6 +118,82 @@ TEST_F(InstalledPrintersTest, EnumeratePrintersWantsTheExactName) {
   EXPECT_FALSE(app.EnumeratePrinters("Brivora"));
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - EnumeratePrinters - could not enumerate printers, no action "
                                         "will be taken"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same search when the spooler's printers are CUPS queues.
+class InstalledQueuesTest : public ::testing::Test {
+ protected:
+  InstalledQueuesTest() : app(fake.services, {"downloader"}) { app.InitInstance(); }
+  QueuesFakePlatform fake;
+  CDownloaderApp app;
+};
+
+TEST_F(InstalledQueuesTest, QueuesOfTheDriverWithTheirPorts) {
+  fake.WriteRegistry(Port(kMaker, "IP_10.0.0.4", "\"HWAddress\"=\"0012A9000004\"\r\n\"HostName\"=\"brivora-4\"\r\n") +
+                     Port(kStandard, "IP_10.0.0.9", "\"HWAddress\"=\"0012A9000009\"\r\n") +
+                     Port(kMaker, "IP_fd00::6", "\"DeviceGUID\"=\"0012A9000006\"\r\n"));
+  fake.queues.SetQueues({
+      {"maker", "D", "socket://10.0.0.4:9100"},
+      {"standard", "D", "lpd://10.0.0.9/queue"},
+      {"v6", "D", "ipp://[fd00::6]/ipp/print"},
+      {"named", "D", "ipp://brivora.example:631/ipp/print"},
+      {"usb", "D", "usb:/dev/usb/lp2"},
+      {"file", "D", "file:///tmp/out.prn"},
+      {"server", "D", "ipp://server.example/printers/brivora"},
+      {"serial", "D", "serial:/dev/ttyS0"},
+      {"other", "d", "socket://10.0.0.10"},
+  });
+  ASSERT_EQ(app.GetInstalledPrinters("D"), 6u);
+  struct Expected {
+    std::string name, port, ipAddress, mac, hostname;
+  };
+  const Expected expected[] = {
+      {"maker", "IP_10.0.0.4", "10.0.0.4", "0012A9000004", "brivora-4"},
+      {"standard", "IP_10.0.0.9", "10.0.0.9", "0012A9000009", ""},
+      {"v6", "IP_fd00::6", "[fd00::6]", "0012A9000006", ""},
+      {"named", "IP_brivora.example", "", "", "brivora.example"},
+      {"usb", "USB003", "USB003", "USB", ""},
+      {"file", "FILE:/tmp/out.prn", "FILE:/tmp/out.prn", "FILE", ""},
+  };
+  for (std::size_t i = 0; i < 6; ++i) {
+    const InstalledDevice& d = app.installedDevices[i];
+    EXPECT_EQ(d.friendlyName, expected[i].name);
+    EXPECT_EQ(d.port, expected[i].port) << expected[i].name;
+    EXPECT_EQ(d.ipAddress, expected[i].ipAddress) << expected[i].name;
+    EXPECT_EQ(d.mac, expected[i].mac) << expected[i].name;
+    EXPECT_EQ(d.hostname, expected[i].hostname) << expected[i].name;
+  }
+  // The queue without a port left its name in the next slot.
+  EXPECT_EQ(app.installedDevices[6].friendlyName, "serial");
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader- GetInstalledPrinters found: InstanceID[], FriendlyName[maker] "
+                                        "Port[IP_10.0.0.4], IPAddress[10.0.0.4], MAC[0012A9000004], "
+                                        "Hostname[brivora-4]."));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader- GetInstalledPrinter - Standard TCP/IP. Registry: "
+                                        "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP "
+                                        "Port\\Ports\\IP_10.0.0.9"));
+}
+
+TEST_F(InstalledQueuesTest, TwelveQueuesOverwriteTheLastSlot) {
+  std::vector<platform::PrintQueue> queues;
+  for (int i = 1; i <= 12; ++i) queues.push_back({"Q" + std::to_string(i), "D", "usb:/dev/usb/lp" + std::to_string(i)});
+  fake.queues.SetQueues(queues);
+  EXPECT_EQ(app.GetInstalledPrinters("D"), 9u);
+  EXPECT_EQ(app.installedDevices[8].friendlyName, "Q9");
+  EXPECT_EQ(app.installedDevices[9].friendlyName, "Q12");
+  const auto lines = fake.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Downloader- GetInstalledPrinter - Error: Maximum number of devices exceeded."),
+            3);
+}
+
+TEST_F(InstalledQueuesTest, ASpoolerThatCannotBeAskedFindsNothing) {
+  fake.queues.SetQueues({{"Brivora", "D", "socket://10.0.0.4"}});
+  fake.queues.FailListing(true);
+  EXPECT_EQ(app.GetInstalledPrinters("D"), 0u);
 }
 
 }  // namespace

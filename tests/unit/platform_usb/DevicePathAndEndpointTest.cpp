@@ -23,6 +23,19 @@ TEST(UsbPrinterDevicePathTest, OnlyPlainNamesUnderDevUsb) {
   }
 }
 
+TEST(UsbPrinterDevicePathTest, SpoolerPortNamesAreDevicesNumberedFromOne) {
+  using platform::usb::UsbPrinterDeviceOfPort;
+  const std::pair<const char*, const char*> accepted[] = {
+      {"USB001", "/dev/usb/lp0"}, {"USB002", "/dev/usb/lp1"},       {"USB016", "/dev/usb/lp15"},
+      {"USB999", "/dev/usb/lp998"}, {"/dev/usb/lp3", "/dev/usb/lp3"},
+  };
+  for (const auto& [port, device] : accepted) EXPECT_EQ(UsbPrinterDeviceOfPort(port), device) << port;
+  for (const char* refused : {"USB000", "USB1", "USB0001", "usb001", "USB00a", "USB-01", "USB 01", "USB", "",
+                              "USB001/../../etc", "/dev/usb/../lp0", "IP_10.0.0.5", "FILE:"}) {
+    EXPECT_FALSE(UsbPrinterDeviceOfPort(refused)) << refused;
+  }
+}
+
 struct EndpointCase {
   const char* text;
   bool valid;

@@ -1,0 +1,44 @@
+#include "platform/qt/TemplateDialog.h"
+
+#include <QCloseEvent>
+
+#include "platform/qt/TemplateWidgets.h"
+#include "platform/ui/Ui.h"
+#include "resources/qt/ApplicationIcon.h"
+
+namespace platform {
+
+TemplateDialog::TemplateDialog(ActionSink sink, const QString& name) : sink_(std::move(sink)) {
+  setObjectName(name);
+  setWindowIcon(resources::ApplicationIcon());
+  PaintWhite(*this);
+  OnHelpKey(*this, [this] { sink_(MessageType::Help, 0); });
+}
+
+void TemplateDialog::AddControl(int id, QWidget* control) {
+  control->setObjectName(QString::number(id));
+  controls_[id] = control;
+}
+
+QWidget* TemplateDialog::Control(int id) const {
+  const auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void TemplateDialog::CloseByProgram() {
+  closedByProgram_ = true;
+  hide();
+}
+
+void TemplateDialog::reject() { sink_(MessageType::Command, kIdCancel); }
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  if (closedByProgram_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  sink_(MessageType::Command, kIdCancel);
+}
+
+}  // namespace platform
