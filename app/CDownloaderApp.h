@@ -74,6 +74,11 @@ class CDownloaderApp {
   void GetInstalledPrinter(std::string& scratch, const std::string& portName, uint32_t index);
   bool EnumeratePrinters(const std::string& printerName);
 
+  // ---- Printer selection.
+  // The user chooses among the installed printers of the driver: 0 and the
+  // record filled, 17 when none uses the driver, 99 when the user cancelled.
+  int GetSelectedPrinterData(const std::string& driverName, PrinterConnection& connection);
+
   // ---- Printer documents (device/DeviceDocuments.cpp).
   // Fetches the page and parses it into the document object.
   bool ReadXMLFile(PrinterConnection connection, const std::string& pagePath, XML_PARSER* document);
@@ -112,6 +117,12 @@ class CDownloaderApp {
   // Holds off shutdown and sleep while the returned object lives; null (and
   // logged) where the system offers no way to.
   std::unique_ptr<platform::ShutdownInhibitor> InhibitShutdown();
+
+  // ---- Other programs (app/DownloaderCreateProcess.cpp).
+  // Starts the program of the command line (its first token, found beside
+  // this program or on the PATH) and does not wait for it; true when it was
+  // started.
+  bool DownloaderCreateProcess(std::string commandLine);
 
   InstalledDeviceTable installedDevices;
   uint32_t installedDeviceCount = 0;

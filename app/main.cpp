@@ -11,6 +11,7 @@
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/mutex/AbstractSocketMutexes.h"
+#include "platform/process/PosixProcessLauncher.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/session/LogindSession.h"
 #include "platform/spooler/CupsSpooler.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   platform::DlopenLibraryLoader libraries;
   platform::LinkedDiscoveryLibrary discovery;
   platform::LogindSession session;
+  platform::PosixProcessLauncher processes;
 
   platform::Platform services;
   services.system = &system;
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   services.libraries = &libraries;
   services.discovery = &discovery;
   services.session = &session;
+  services.processes = &processes;
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));

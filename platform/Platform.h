@@ -13,6 +13,7 @@ class HttpClient;
 class LibraryLoader;
 class DiscoveryLibrary;
 class SessionServices;
+class ProcessLauncher;
 
 struct Platform {
   SystemServices* system = nullptr;
@@ -25,6 +26,7 @@ struct Platform {
   LibraryLoader* libraries = nullptr;
   DiscoveryLibrary* discovery = nullptr;
   SessionServices* session = nullptr;
+  ProcessLauncher* processes = nullptr;
 };
 
 }  // namespace platform

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "xml/XmlEscape.h"
+
 void ProductConfigDyn::Process_Node() {
   if (Is_Tag("<prdcfgdyn:ProductConfigDyn>")) {
     enabledFeatures.clear();
     availableLanguages.clear();
     rootAttributeText.clear();
     for (int i = 0; i < Get_Attribute_Count(); ++i) {
-      rootAttributeText += " " + Get_Attribute_Name(i) + "=\"" + Get_Attribute_Value(i) + "\"";
+      rootAttributeText += " " + Get_Attribute_Name(i) + "=\"" + EscapeXml(Get_Attribute_Value(i)) + "\"";
     }
   }
   if (Is_Tag("<dd:DeviceLanguage>") &&

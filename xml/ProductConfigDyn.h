@@ -11,6 +11,17 @@ class ProductConfigDyn : public XML_PARSER {
   void Process_Node() override;
   std::string Summary() const;
 
+  // Kinds of the settings document written back to the printer.
+  static constexpr int kPreferredLanguage = 0;        // language and country taken at once
+  static constexpr int kColdResetLanguage = 1;        // taken at the printer's restart
+  static constexpr int kPromptPreferredLanguage = 2;  // as 0, answering the printer's first-start prompt
+  static constexpr int kPromptColdResetLanguage = 3;  // as 1, answering the printer's first-start prompt
+  // Composes the settings document for the language and country into
+  // outgoingText: this document's root attributes, the language and country
+  // elements of the kind (none for an unknown kind), and the enabled
+  // features that are settings.
+  void BuildLanguageAndCountryXML(const std::string& language, const std::string& country, int kind);
+
   // Single values are kept across loads when a document lacks them; the
   // lists hold only the last document's entries.
   std::string currentLanguage;
@@ -20,5 +31,7 @@ class ProductConfigDyn : public XML_PARSER {
   std::vector<std::string> enabledFeatures;
   std::vector<std::string> availableLanguages;
   std::string outgoingText;       // the settings document to write back
-  std::string rootAttributeText;  // " name=\"value\"" for every attribute of the root
+  // " name=\"value\"" for every attribute of the root, the value escaped
+  // for writing back.
+  std::string rootAttributeText;
 };

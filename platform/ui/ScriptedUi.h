@@ -126,6 +126,10 @@ class ScriptedUi : public Ui {
   std::set<std::string> refusedEntries;
   std::vector<MessageBoxRequest> boxes;
   std::vector<std::shared_ptr<ScriptedDialogState>> dialogs;
+  // The titles looked for by BringWindowToForeground, and whether a window
+  // of another instance answers.
+  std::vector<std::string> windowSearches;
+  bool otherInstanceWindow = false;
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);
@@ -139,6 +143,11 @@ class ScriptedUi : public Ui {
     state->refusedEntries = refusedEntries;
     dialogs.push_back(state);
     return std::make_unique<ScriptedDialogView>(state);
+  }
+
+  bool BringWindowToForeground(const std::string& title) override {
+    windowSearches.push_back(title);
+    return otherInstanceWindow;
   }
 };
 

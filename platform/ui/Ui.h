@@ -31,6 +31,10 @@ class Ui {
   // The window of a dialog template; user actions are posted to the loop as
   // messages for the window. Null when the template is unknown.
   virtual std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) = 0;
+  // Looks for a top-level window with this title, shown by this or another
+  // instance of the program, and brings it to the foreground; false when
+  // there is none (a console shows no windows).
+  virtual bool BringWindowToForeground(const std::string& /*title*/) { return false; }
 };
 
 }  // namespace platform

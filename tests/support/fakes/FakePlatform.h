@@ -16,6 +16,7 @@
 #include "platform/http/ScriptedHttpClient.h"
 #include "platform/library/FakeLibraryLoader.h"
 #include "platform/mutex/FakeNamedMutexes.h"
+#include "platform/process/RecordingProcessLauncher.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/session/RecordingSessionServices.h"
 #include "platform/spooler/RecordingSpooler.h"
@@ -42,6 +43,7 @@ struct FakePlatform {
   platform::ScriptedHttpClient http;
   platform::FakeLibraryLoader libraries;
   platform::RecordingSessionServices session;
+  platform::RecordingProcessLauncher processes;
   // A registry store of its own in the test's temporary folder.
   std::string registryPath = UniqueRegistryPath();
   platform::FileRegistry registry{registryPath};
@@ -58,6 +60,7 @@ struct FakePlatform {
     services.http = &http;
     services.libraries = &libraries;
     services.session = &session;
+    services.processes = &processes;
   }
   ~FakePlatform() {
     std::filesystem::remove(registryPath);
