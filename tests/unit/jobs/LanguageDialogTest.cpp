@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "DeliveryFixture.h"
 #include "app/TextSource.h"
 #include "jobs/fwlocdl/FwLocDl.h"
+#include "platform/ui/ConsoleUi.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -371,6 +373,34 @@ TEST_F(LanguageDialogTest, F1ShowsTheVersionsAndTheDialogStaysOpen) {
   EXPECT_EQ(fake.ui.boxes[0].text,
             "Version 0.1.0.15\r\n\r\nPrinter FW version 20240603\r\nUpdate bundle FW version 20100101\r\n\r\n" +
                 app.LoadText(272));
+}
+
+// With standard input not a terminal, the console implies Next on both pages:
+// the printer keeps its settings.
+TEST(LanguageDialogWithoutTerminalTest, EveryPageTakesItsDefaultButton) {
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile()), in(std::tmpfile());
+  FakePlatform fake;
+  platform::ConsoleUi console(out.get(), in.get());
+  platform::Platform services = fake.services;
+  services.ui = &console;
+  CDownloaderApp app(services, {"downloader"});
+  app.InitInstance();
+  FwLocDl job(app);
+  job.configuration.currentLanguage = "de";
+  job.configuration.currentCountry = "germany";
+  job.capabilities.supportedLanguages = {"en", "de"};
+  job.capabilities.supportedCountries = {"germany", "france"};
+  SelectLangLocDlg dialog(app, job, SelectLangLocDlg::kFirmwareOlder);
+  EXPECT_EQ(dialog.DoModal(), SelectLangLocDlg::kIdOk);
+  EXPECT_THAT(fake.LogLines(), Contains("FwLocDl -SetLanguageAndCountrySelected language [de] country [germany]"));
+  std::rewind(out.get());
+  std::string screen;
+  for (int c = std::fgetc(out.get()); c != EOF; c = std::fgetc(out.get())) screen += static_cast<char>(c);
+  EXPECT_THAT(screen, HasSubstr("Click Cancel to keep the current firmware version.\n  [ Next > ]\n"));
+  EXPECT_THAT(screen, HasSubstr("      1  English\n  *   2  German\n  Location:\n      1  France\n  *   2  Germany\n  [ Next > ]\n"));
 }
 
 }  // namespace
