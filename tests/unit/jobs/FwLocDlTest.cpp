@@ -13,11 +13,15 @@
 #include "FileConnection.h"
 #include "PrinterDocumentTexts.h"
 #include "delivery/RFUPackager.h"
+#include "discovery/CDeviceSelection.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/http/HttpClient.h"
+#include "platform/spooler/FixedPrintQueues.h"
+#include "platform/spooler/SpoolerKeysRegistry.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -167,6 +171,8 @@ class FwLocDlTest : public DeliveryFixture {
  protected:
   FwLocDlTest() {
     fake.services.http = &printer;
+    // The spooler's printer keys come from its queues.
+    fake.services.registry = &spoolerKeys;
     fake.WriteRegistry(kRegistry);
     fake.spooler.SetPrinters({"Brivora"});
     File("fw.rfu", kFirmware);
@@ -255,6 +261,9 @@ class FwLocDlTest : public DeliveryFixture {
 
   PagedPrinter printer;
   std::string mode;
+  platform::FixedPrintQueues queues;
+  platform::SpoolerKeysRegistry spoolerKeys{fake.registry, queues,
+                                            platform::UsbPrinterDirectory(::testing::TempDir() + "no-usb-printers")};
 };
 
 // ---- Display modes and the ways the job ends early.
@@ -1007,14 +1016,18 @@ TEST_F(FwLocDlTest, UiTestingWalksThroughEveryMessageAndDialog) {
   EXPECT_THAT(boxes[7], HasSubstr("turn your printer off"));
   EXPECT_THAT(boxes[8], HasSubstr("You must select an Corvane Brivora 500 printer."));
   EXPECT_THAT(boxes[9], HasSubstr("turn your PC off"));
-  // Four language dialogs (settings only, then older, equal, newer firmware)
-  // and four progress dialogs.
+  // The printer selection with its placeholder printer, four language dialogs
+  // (settings only, then older, equal, newer firmware) and four progress
+  // dialogs.
   std::vector<int> languageDialogs;
   for (const auto& dialog : fake.ui.dialogs) {
     if (dialog->dialogTemplate == 130) languageDialogs.push_back(dialog->IsVisible(SelectLangLocDlg::kBackButton));
   }
   EXPECT_THAT(languageDialogs, ElementsAre(0, 1, 1, 1));
-  EXPECT_THAT(Templates(), ElementsAre(130, 130, 130, 130, 102, 102, 102, 102));
+  EXPECT_THAT(Templates(), ElementsAre(235, 130, 130, 130, 130, 102, 102, 102, 102));
+  const auto& rows = fake.ui.dialogs[0]->lists[CDeviceSelection::kDeviceList].rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "Corvane Color Brivora XXXXYYYYZZZZ");
   for (const char* parameters :
        {"displayMode[3] programming time(sec)[20] calibration time(sec) [200]",
         "displayMode[4] programming time(sec)[2] calibration time(sec) [0]",
@@ -1029,6 +1042,99 @@ TEST_F(FwLocDlTest, UiTestingWalksThroughEveryMessageAndDialog) {
   EXPECT_THAT(Sent(), IsEmpty());
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode UI_TESTING."));
   EXPECT_EQ(fake.processes.requests.size(), 1u);
+}
+
+// ---- "STANDALONE": the user chooses the printer and sees every outcome.
+
+TEST_F(FwLocDlTest, Standalone) {
+  constexpr int kNext = SelectLangLocDlg::kNextButton;
+  constexpr int kCancel = SelectLangLocDlg::kCancelButton;
+  struct Case {
+    std::string name;
+    std::string printerDate;
+    std::string status;
+    std::vector<int> clicks;  // in the language and location dialog
+    bool refusePut;
+    std::string firmwarePage;  // a part of the firmware page's first text, or "" for no dialog
+    std::vector<std::string> boxes;
+    std::size_t sent;
+  };
+  const std::string tryLater =
+      "The printer is currently calibrating.\n\nPlease try again after the printer finishes calibrating.";
+  const Case cases[] = {
+      {"equal firmware, nothing changed", "2026-01-01", "ready", {kNext, kNext}, false,
+       "matches the firmware in this update bundle. Firmware datecode = 20260101.",
+       {"No updates were applied to your device."}, 0},
+      {"newer firmware", "2027-01-01", "ready", {kNext, kNext}, false,
+       "newer than the firmware in this update bundle. Firmware datecode on the printer = 20270101.",
+       {"The firmware on the printer is newer than the firmware\n\rin this update bundle. No changes will be made.\n"
+        "Firmware datecode on the printer = 20270101.\n\nA newer firmware bundle may be available at "
+        "www.corvane.example. "},
+       0},
+      {"older firmware", "2024-06-03", "ready", {kNext, kNext}, false,
+       "To update the firmware to the latest version, click Next. Firmware datecode on the printer = 20240603.", {},
+       1},
+      {"cancel on the firmware page", "2024-06-03", "ready", {kCancel}, false, "To update the firmware", {}, 0},
+      {"cancel on the language page", "2024-06-03", "ready", {kNext, kCancel}, false, "To update the firmware", {},
+       0},
+      {"write-back refused", "2024-06-03", "genericProductPrompt", {kNext, kNext}, true, "To update the firmware",
+       {"An error occurred during the printer update process.\nPlease turn your printer off and then on again."}, 0},
+      {"calibrating", "2024-06-03", "calibrating", {}, false, "", {tryLater}, 0},
+  };
+  queues.SetQueues({{"Brivora", "Corvane Brivora 500 PCL", "socket://10.0.0.5:9100"}});
+  for (const Case& c : cases) {
+    fake.ui.boxes.clear();
+    fake.ui.dialogs.clear();
+    fake.processes.requests.clear();
+    const std::size_t sentBefore = Sent().size();
+    Printer p;
+    p.date = c.printerDate;
+    Serve(p, c.status);
+    printer.refusePuts = c.refusePut;
+    const uint64_t now = fake.loop.Elapsed();
+    // The user chooses the one printer listed.
+    fake.loop.CallAt(now + 10, [this] {
+      fake.ui.dialogs.back()->lists[CDeviceSelection::kDeviceList].selected = {0};
+      fake.loop.PostMessage(Message{MessageType::Command, fake.ui.dialogs.back()->window, 1, false});
+    });
+    std::vector<platform::ScriptedDialogState> firmwarePage;
+    fake.loop.CallAt(now + 20, [&] { firmwarePage.push_back(*fake.ui.dialogs.back()); });
+    for (std::size_t i = 0; i < c.clicks.size(); ++i) Click(now + 30 + 10 * i, c.clicks[i]);
+    Manifest manifest;
+    manifest.mode = "STANDALONE";
+    Run(Section(manifest));
+
+    EXPECT_TRUE(Logged("FwLocDl -startImpl - GetSelectedPrinterData returned printerName[Brivora], Port[10.0.0.5], "
+                       "ioType[1], IPaddress[10.0.0.5], MAC[] HostName[]."))
+        << c.name;
+    ASSERT_FALSE(fake.ui.dialogs.empty()) << c.name;
+    EXPECT_EQ(fake.ui.dialogs[0]->dialogTemplate, 235) << c.name;
+    if (c.firmwarePage.empty()) {
+      EXPECT_EQ(fake.ui.dialogs.size(), 1u) << c.name;
+    } else {
+      ASSERT_FALSE(firmwarePage.empty()) << c.name;
+      EXPECT_EQ(firmwarePage[0].dialogTemplate, 130) << c.name;
+      EXPECT_THAT(firmwarePage[0].texts.at(SelectLangLocDlg::kFirstText), HasSubstr(c.firmwarePage)) << c.name;
+    }
+    EXPECT_THAT(Boxes(), ElementsAreArray(c.boxes)) << c.name;
+    EXPECT_EQ(Sent().size() - sentBefore, c.sent) << c.name;
+    EXPECT_THAT(fake.processes.requests, IsEmpty()) << c.name;  // never in "STANDALONE"
+  }
+  EXPECT_TRUE(Logged("FwLocDl -startImpl SelectLangLocDlg IDCANCEL in stand alone. Application exit."));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 94, mode STANDALONE."));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 10, mode STANDALONE."));
+}
+
+TEST_F(FwLocDlTest, StandaloneSelectionCancelled) {
+  queues.SetQueues({{"Brivora", "Corvane Brivora 500 PCL", "socket://10.0.0.5:9100"}});
+  Click(10, 2);
+  Manifest manifest;
+  manifest.mode = "STANDALONE";
+  EXPECT_TRUE(Run(Section(manifest)));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode STANDALONE."));
+  EXPECT_THAT(Boxes(), IsEmpty());
+  EXPECT_TRUE(printer.requests.empty());
+  EXPECT_THAT(fake.processes.requests, IsEmpty());
 }
 
 }  // namespace
