@@ -55,6 +55,9 @@ class Installation {
   ProgramResult RunOnTerminal(const std::vector<std::string>& arguments, std::vector<TerminalReply> replies);
   // The program's log as UTF-8 text.
   std::string Log() const;
+  // How Run starts the program, for a test that drives it itself.
+  ProgramRun Prepare(const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment = {}) const;
 
   PrinterSimProcess& Simulator() { return *sim_; }
   PrivateCups& Cups() { return cups_; }
@@ -66,9 +69,6 @@ class Installation {
   bool WaitForJobs(int count, std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
  private:
-  ProgramRun Prepare(const std::vector<std::string>& arguments,
-                     const std::map<std::string, std::string>& environment) const;
-
   InstallationOptions options_;
   std::filesystem::path folder_;
   std::filesystem::path programFolder_;
