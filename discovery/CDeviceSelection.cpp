@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint32_t kWhite = 0xFFFFFF;  // 0xRRGGBB
+
 struct Column {
   int heading;
   int width;  // pixels; 0 hides the column
@@ -92,6 +94,7 @@ void CDeviceSelection::OnInitDialog() {
   view_->SetControlText(kCancelButton, m_pApp->LoadText(text::kCancel));
   view_->SetTitle(m_pApp->LoadText(text::kPrinterUpdateTitle));
   view_->SetControlText(kPromptText, m_pApp->LoadText(text::kSelectAPrinter));
+  view_->SetBackgroundColour(kWhite);  // the window and every control
   m_nSelected = -1;
 
   int column = 0;

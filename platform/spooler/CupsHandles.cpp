@@ -1,6 +1,7 @@
 #include "platform/spooler/CupsHandles.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <sys/socket.h>
 
@@ -8,7 +9,24 @@ namespace platform::cups {
 
 namespace {
 constexpr int kConnectTimeoutMs = 30000;
+
+bool HasTypeBits(const cups_dest_t& dest, unsigned bits) {
+  const std::string type = Attribute(dest, "printer-type");
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(type.data(), type.data() + type.size(), value);
+  if (error != std::errc() || end != type.data() + type.size()) return false;
+  return (value & bits) != 0;
 }
+}  // namespace
+
+std::string Attribute(const cups_dest_t& dest, const char* name) {
+  const char* value = cupsGetOption(name, dest.num_options, dest.options);
+  return value != nullptr ? value : "";
+}
+
+bool IsRemote(const cups_dest_t& dest) { return HasTypeBits(dest, CUPS_PRINTER_REMOTE); }
+
+bool IsClass(const cups_dest_t& dest) { return HasTypeBits(dest, CUPS_PRINTER_CLASS); }
 
 HttpConnection ConnectToScheduler(const std::string& server, Failure& failure) {
   errno = 0;

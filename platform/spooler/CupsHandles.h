@@ -77,6 +77,14 @@ inline bool Succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECT
 // options under the printer's name).
 inline bool IsPrinter(const cups_dest_t& dest) { return dest.instance == nullptr; }
 
+// The value of one of the destination's attributes, empty without it.
+std::string Attribute(const cups_dest_t& dest, const char* name);
+
+// The bits of the destination's "printer-type" that say what kind of printer
+// it is; false when they are missing or unreadable.
+bool IsRemote(const cups_dest_t& dest);  // known from another host's scheduler
+bool IsClass(const cups_dest_t& dest);   // a class of printers
+
 // Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
 // 30-second limit for the connection itself. Null on failure, with `failure`
 // filled in.

@@ -34,7 +34,9 @@ bool CupsSpooler::EnumeratePrinters(std::vector<std::string>& names) {
     if (!http || !cups::FetchDestinations(http.get(), dests, failure)) return Fail(failure);
     std::vector<std::string> found;
     for (const cups_dest_t& dest : dests) {
-      if (cups::IsPrinter(dest)) found.emplace_back(dest.name);
+      // Printers of the local scheduler only: one it knows from another
+      // host's scheduler is another machine's printer.
+      if (cups::IsPrinter(dest) && !cups::IsRemote(dest)) found.emplace_back(dest.name);
     }
     names = std::move(found);
     return true;

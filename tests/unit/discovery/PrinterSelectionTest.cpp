@@ -81,6 +81,7 @@ TEST_F(PrinterSelectionTest, OnePrinterIsListedAndTheUserMustStillPressOk) {
   }
   EXPECT_THAT(list.rows, ElementsAre(ElementsAre("Brivora", "10.0.0.5", "", "")));
   EXPECT_TRUE(list.fullRowSelect);
+  EXPECT_EQ(open.background, 0xFFFFFFu);
   EXPECT_TRUE(list.gridLines);
   EXPECT_TRUE(Dialog().closed);
 
