@@ -34,6 +34,7 @@ bool CDownloaderApp::InitInstance() {
   rebootRequested = false;
 
   ParseCmdLine();
+  LoadResourceLibrary();
 
   for (int i = 0; i < settings_.manifestCount; ++i) RunManifest(settings_.manifestPaths[static_cast<std::size_t>(i)]);
 
@@ -72,5 +73,6 @@ void CDownloaderApp::RunManifest(const std::string& path) {
 int CDownloaderApp::ExitInstance() {
   if (log_) log_->Write("Downloader: ExitInstance");
   log_.reset();
+  ReleaseResourceLibrary();
   return 0;
 }

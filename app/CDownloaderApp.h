@@ -18,6 +18,7 @@
 #include "discovery/InstalledDevice.h"
 #include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
+#include "platform/library/LibraryLoader.h"
 #include "platform/ui/Ui.h"
 
 class XML_PARSER;
@@ -53,6 +54,10 @@ class CDownloaderApp {
   int ShowFrameworkMessageBox(int textNumber, platform::MessageBoxIcon icon);
   // Replaces the source of the texts (a loaded resource library).
   void SetTextSource(std::unique_ptr<TextSource> source, std::string libraryName);
+  // Loads the resource library of the user's language, or the -resourceDll
+  // one, when it lies beside the program; English otherwise.
+  void LoadResourceLibrary();
+  void ReleaseResourceLibrary();
 
   // ---- Access for the jobs and shared operations.
   CDebug* Log() const { return log_.get(); }
@@ -138,6 +143,7 @@ class CDownloaderApp {
   CmdLineSettings settings_;
   std::unique_ptr<TextSource> textSource_;
   std::string resourceLibraryName_;
+  std::shared_ptr<platform::LoadedLibrary> resourceLibrary_;  // released at shut-down
   std::vector<std::string> arguments_;      // as received from the system
   std::vector<std::string> argumentTable_;  // the tokens taken, at most kMaxTokens
 };

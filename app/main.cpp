@@ -8,6 +8,7 @@
 #include "app/CDownloaderApp.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/http/CurlHttpClient.h"
+#include "platform/language/LocaleUiLanguages.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/mutex/OfdLockMutexes.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   platform::LinkedDiscoveryLibrary discovery;
   platform::LogindSession session;
   platform::PosixProcessLauncher processes;
+  platform::LocaleUiLanguages languages(system);
 
   platform::Platform services;
   services.system = &system;
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   services.discovery = &discovery;
   services.session = &session;
   services.processes = &processes;
+  services.languages = &languages;
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));

@@ -14,6 +14,7 @@ class LibraryLoader;
 class DiscoveryLibrary;
 class SessionServices;
 class ProcessLauncher;
+class UiLanguages;
 
 struct Platform {
   SystemServices* system = nullptr;
@@ -27,6 +28,7 @@ struct Platform {
   DiscoveryLibrary* discovery = nullptr;
   SessionServices* session = nullptr;
   ProcessLauncher* processes = nullptr;
+  UiLanguages* languages = nullptr;
 };
 
 }  // namespace platform

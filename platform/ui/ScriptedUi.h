@@ -174,6 +174,9 @@ class ScriptedUi : public Ui {
   // of another instance answers.
   std::vector<std::string> windowSearches;
   bool otherInstanceWindow = false;
+  ResourceLayout layout;  // as the program last set it
+
+  void SetResourceLayout(const ResourceLayout& resourceLayout) override { layout = resourceLayout; }
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);

@@ -23,6 +23,14 @@ struct MessageBoxRequest {
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 
+// How the dialogs are laid out in the language of the loaded resource
+// library.
+struct ResourceLayout {
+  std::string font;             // a font family for every text; empty: the desktop's
+  unsigned widthPercent = 100;  // the templates' widths in percent
+  bool rightToLeft = false;     // mirrored dialogs
+};
+
 class Ui {
  public:
   virtual ~Ui() = default;
@@ -35,6 +43,8 @@ class Ui {
   // instance of the program, and brings it to the foreground; false when
   // there is none (a console shows no windows).
   virtual bool BringWindowToForeground(const std::string& /*title*/) { return false; }
+  // Lays out every later dialog for the loaded resource library's language.
+  virtual void SetResourceLayout(const ResourceLayout& /*layout*/) {}
 };
 
 }  // namespace platform

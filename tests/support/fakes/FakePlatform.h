@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/discovery/ScriptedDiscoveryLibrary.h"
 #include "platform/http/ScriptedHttpClient.h"
+#include "platform/language/UiLanguages.h"
 #include "platform/library/FakeLibraryLoader.h"
 #include "platform/mutex/FakeNamedMutexes.h"
 #include "platform/process/RecordingProcessLauncher.h"
@@ -44,6 +45,7 @@ struct FakePlatform {
   platform::FakeLibraryLoader libraries;
   platform::RecordingSessionServices session;
   platform::RecordingProcessLauncher processes;
+  platform::FixedUiLanguages languages;  // English unless a test says otherwise
   // A registry store of its own in the test's temporary folder.
   std::string registryPath = UniqueRegistryPath();
   platform::FileRegistry registry{registryPath};
@@ -61,6 +63,7 @@ struct FakePlatform {
     services.libraries = &libraries;
     services.session = &session;
     services.processes = &processes;
+    services.languages = &languages;
   }
   ~FakePlatform() {
     std::filesystem::remove(registryPath);

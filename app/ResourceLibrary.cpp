@@ -1,0 +1,50 @@
+// The resource library of the user's language: found beside the program,
+// loaded at start-up, the source of every text and dialog layout until
+// shut-down.
+#include <filesystem>
+
+#include "app/AppLanguage.h"
+#include "app/CDownloaderApp.h"
+#include "resources/EnglishCatalogue.h"
+#include "resources/ResourceLibraryCatalogue.h"
+
+void CDownloaderApp::LoadResourceLibrary() {
+  AppLanguage language(*this);
+  const std::string acronym = language.getFourLetterLanguageAcronym();
+  log_->Write("Downloader - Four letter language acronym [%s]", acronym);
+
+  const std::string name = settings_.resourceDll.empty() ? "Downloader_" + acronym + ".so" : settings_.resourceDll;
+  const std::string fullPath = GetFullFilePath(name);
+  std::error_code error;
+  if (fullPath.empty() || !std::filesystem::is_regular_file(fullPath, error)) {
+    log_->Write("Downloader - Resource Dll could not be found: [%s]. Defaulting to English.", name);
+    return;
+  }
+  // By its full path: the file just found beside the program, never one
+  // of the same name elsewhere on the library path.
+  std::string problem;
+  std::shared_ptr<platform::LoadedLibrary> library;
+  if (platform_.libraries) library = platform_.libraries->Load(fullPath, problem);
+  std::unique_ptr<ResourceLibraryCatalogue> catalogue;
+  if (library) catalogue = ResourceLibraryCatalogue::Open(library, problem);
+  if (!catalogue) {
+    log_->Write("Downloader - Resource Dll could not be loaded: [%s]. Defaulting to English.", name);
+    log_->Write("Downloader - Resource Dll [%s]: %s", name, problem);
+    return;
+  }
+  const DownloaderResources& table = catalogue->Table();
+  platform::ResourceLayout layout;
+  layout.font = table.dialogFont != nullptr ? table.dialogFont : "";
+  layout.widthPercent = table.dialogWidthPercent >= 50 && table.dialogWidthPercent <= 300 ? table.dialogWidthPercent : 100;
+  layout.rightToLeft = table.rightToLeft != 0;
+  if (platform_.ui) platform_.ui->SetResourceLayout(layout);
+  resourceLibrary_ = std::move(library);
+  SetTextSource(std::move(catalogue), name);
+  log_->Write("Downloader - Resource Dll loaded: [%s].", name);
+}
+
+void CDownloaderApp::ReleaseResourceLibrary() {
+  // The texts live in the library: back to the program's own before it goes.
+  SetTextSource(std::make_unique<EnglishCatalogue>(), "");
+  resourceLibrary_.reset();
+}

@@ -1,0 +1,43 @@
+#include "resources/ResourceLibraryCatalogue.h"
+
+#include <algorithm>
+
+namespace {
+
+// More texts than any catalogue will have: a table that claims more is broken.
+constexpr uint32_t kMostTexts = 10000;
+
+}  // namespace
+
+std::unique_ptr<ResourceLibraryCatalogue> ResourceLibraryCatalogue::Open(
+    std::shared_ptr<platform::LoadedLibrary> library, std::string& problem) {
+  const auto resources = reinterpret_cast<DownloaderResourcesFunction>(library->Symbol(kDownloaderResourcesSymbol));
+  if (resources == nullptr) {
+    problem = std::string("no ") + kDownloaderResourcesSymbol + " in the library";
+    return nullptr;
+  }
+  const DownloaderResources* table = resources();
+  if (table == nullptr || table->abiVersion != kDownloaderResourcesAbi) {
+    problem = "the library's table is of another version";
+    return nullptr;
+  }
+  if (table->textCount > kMostTexts || (table->textCount > 0 && table->texts == nullptr)) {
+    problem = "the library's table of texts is malformed";
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < table->textCount; ++i) {
+    if (table->texts[i].text == nullptr || (i > 0 && table->texts[i].number <= table->texts[i - 1].number)) {
+      problem = "the library's table of texts is malformed";
+      return nullptr;
+    }
+  }
+  return std::unique_ptr<ResourceLibraryCatalogue>(new ResourceLibraryCatalogue(std::move(library), table));
+}
+
+std::string ResourceLibraryCatalogue::Text(int number) const {
+  const DownloaderResourceText* begin = table_->texts;
+  const DownloaderResourceText* end = begin + table_->textCount;
+  const auto it = std::lower_bound(begin, end, number,
+                                   [](const DownloaderResourceText& entry, int n) { return entry.number < n; });
+  return it != end && it->number == number ? std::string(it->text) : std::string();
+}

@@ -1,0 +1,155 @@
+// po-catalogue: turns a translation of the program's texts (a gettext PO
+// file: msgctxt the catalogue number, msgid the English text) into the C++
+// source of a resource library. It refuses a translation that is not of the
+// current English texts or that loses or adds a placeholder, an access key
+// or a line break.
+//
+//   po-catalogue TRANSLATION.po OUTPUT.cpp
+//
+// The header fields "Language", "X-Dialog-Font" and "X-Dialog-Width-Percent"
+// give the library's language and dialog layout; Arabic, Hebrew, Persian and
+// Urdu read from right to left.
+#include <gettext-po.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <string>
+
+#include "resources/EnglishCatalogue.h"
+#include "resources/TranslationChecks.h"
+
+namespace {
+
+const char* poFileName = "";
+
+[[noreturn]] void Fatal(const std::string& text) {
+  std::cerr << poFileName << ": " << text << "\n";
+  std::exit(1);
+}
+
+void ReportError(int severity, po_message_t, const char* file, size_t line, size_t, int, const char* text) {
+  std::cerr << (file ? file : poFileName) << ":" << line << ": " << text << "\n";
+  if (severity == PO_SEVERITY_FATAL_ERROR) std::exit(1);
+}
+void ReportError2(int severity, po_message_t, const char* file, size_t line, size_t, int, const char* text,
+                  po_message_t, const char*, size_t, size_t, int, const char*) {
+  ReportError(severity, nullptr, file, line, 0, 0, text);
+}
+
+struct PoFileFree {
+  void operator()(po_file_t file) const { po_file_free(file); }
+};
+struct IteratorFree {
+  void operator()(po_message_iterator_t iterator) const { po_message_iterator_free(iterator); }
+};
+
+std::string HeaderField(const char* header, const char* field) {
+  if (header == nullptr) return {};
+  std::unique_ptr<char, decltype(&std::free)> value(po_header_field(header, field), &std::free);
+  return value ? std::string(value.get()) : std::string();
+}
+
+// A C++ string literal of UTF-8 text.
+std::string Literal(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: po-catalogue TRANSLATION.po OUTPUT.cpp\n";
+    return 2;
+  }
+  poFileName = argv[1];
+  const po_xerror_handler handler{ReportError, ReportError2};
+  std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree> file(po_file_read(argv[1], &handler));
+  if (!file) Fatal("cannot be read");
+
+  const char* header = po_file_domain_header(file.get(), nullptr);
+  const std::string language = HeaderField(header, "Language");
+  if (language.empty()) Fatal("no Language in the header");
+  const std::string font = HeaderField(header, "X-Dialog-Font");
+  const std::string widthText = HeaderField(header, "X-Dialog-Width-Percent");
+  unsigned width = 100;
+  if (!widthText.empty()) {
+    const auto [end, error] = std::from_chars(widthText.data(), widthText.data() + widthText.size(), width);
+    if (error != std::errc() || end != widthText.data() + widthText.size() || width < 50 || width > 300) {
+      Fatal("X-Dialog-Width-Percent must be a number from 50 to 300");
+    }
+  }
+  const std::string base = language.substr(0, language.find_first_of("_@"));
+  const bool rightToLeft = base == "ar" || base == "he" || base == "fa" || base == "ur";
+
+  const EnglishCatalogue english;
+  std::map<int, std::string> texts;
+  bool refused = false;
+  std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, IteratorFree> messages(po_message_iterator(file.get(), nullptr));
+  for (po_message_t message = po_next_message(messages.get()); message != nullptr;
+       message = po_next_message(messages.get())) {
+    const std::string msgid = po_message_msgid(message);
+    if (msgid.empty() || po_message_is_obsolete(message)) continue;  // the header, old entries
+    const char* context = po_message_msgctxt(message);
+    int number = 0;
+    const std::string contextText = context ? context : "";
+    const auto [end, error] = std::from_chars(contextText.data(), contextText.data() + contextText.size(), number);
+    if (error != std::errc() || end != contextText.data() + contextText.size() || english.Text(number).empty()) {
+      std::cerr << poFileName << ": \"" << msgid << "\": msgctxt \"" << contextText
+                << "\" is no number of the catalogue\n";
+      refused = true;
+      continue;
+    }
+    if (english.Text(number) != msgid) {
+      std::cerr << poFileName << ": text " << number << ": msgid is not the current English text\n";
+      refused = true;
+      continue;
+    }
+    const std::string translation = po_message_msgstr(message);
+    if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet
+    for (const std::string& problem : TranslationProblems(msgid, translation)) {
+      std::cerr << poFileName << ": text " << number << ": " << problem << "\n";
+      refused = true;
+    }
+    if (!texts.emplace(number, translation).second) {
+      std::cerr << poFileName << ": text " << number << " is translated twice\n";
+      refused = true;
+    }
+  }
+  if (refused) return 1;
+
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out << "// Generated by po-catalogue from " << poFileName << "; do not edit.\n"
+      << "#include \"resources/ResourceLibraryAbi.h\"\n\n"
+      << "namespace {\n\nconstexpr DownloaderResourceText kTexts[] = {\n";
+  for (const auto& [number, text] : texts) out << "    {" << number << ", " << Literal(text) << "},\n";
+  if (texts.empty()) out << "    {0, \"\"},\n";
+  out << "};\n\nconstexpr DownloaderResources kResources = {\n"
+      << "    kDownloaderResourcesAbi, " << Literal(language) << ", " << texts.size() << ", kTexts,\n"
+      << "    " << Literal(font) << ", " << width << ", " << (rightToLeft ? 1 : 0) << ",\n};\n\n"
+      << "}  // namespace\n\n"
+      << "extern \"C\" __attribute__((visibility(\"default\"))) const DownloaderResources* downloader_resources() {\n"
+      << "  return &kResources;\n}\n";
+  out.close();
+  if (!out) Fatal(std::string("cannot write ") + argv[2]);
+  std::cerr << poFileName << ": " << texts.size() << " of the catalogue's texts translated\n";
+  return 0;
+}
