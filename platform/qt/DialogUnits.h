@@ -21,6 +21,9 @@ class DialogUnits {
   }
 
   int BaseWidth() const { return baseWidth_; }
+  // Every later dialog's horizontal units in percent of the font's (a
+  // language whose texts run longer than English widens its dialogs).
+  static void SetWidthPercent(int percent);
   int BaseHeight() const { return baseHeight_; }
 
  private:

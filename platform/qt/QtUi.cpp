@@ -1,9 +1,11 @@
 #include "platform/qt/QtUi.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/qt/DesktopSession.h"
+#include "platform/qt/DialogUnits.h"
 #include "platform/qt/ModalOnLoop.h"
 #include "platform/qt/QtDeviceSelectionView.h"
 #include "platform/qt/QtDialogView.h"
@@ -21,6 +23,16 @@ QtUi::QtUi(MessageLoop& loop, std::unique_ptr<QApplication> application)
 
 QtUi::~QtUi() {
   if (auto* system = dynamic_cast<SystemMessageLoop*>(&loop_)) system->SetEventPump(nullptr);
+}
+
+void QtUi::SetResourceLayout(const ResourceLayout& layout) {
+  if (!layout.font.empty()) {
+    QFont font = QApplication::font();
+    font.setFamilies({QString::fromStdString(layout.font), font.family()});
+    QApplication::setFont(font);
+  }
+  QApplication::setLayoutDirection(layout.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  DialogUnits::SetWidthPercent(static_cast<int>(layout.widthPercent));
 }
 
 int QtUi::ShowMessageBox(const MessageBoxRequest& request) {

@@ -23,6 +23,9 @@ class QtUi : public Ui {
 
   int ShowMessageBox(const MessageBoxRequest& request) override;
   std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) override;
+  // The language's font for every window, its reading order (mirrored
+  // layouts for right to left) and wider dialog units.
+  void SetResourceLayout(const ResourceLayout& layout) override;
 
  protected:
   // For MakeDesktopUi: the UI owns the application it was made with.
