@@ -1,6 +1,7 @@
 #include "platform/qt/FirmwareProgressWindow.h"
 
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/TemplateWidgets.h"
+#include "platform/qt/WindowFunctions.h"
 
 namespace platform {
 namespace {
@@ -143,6 +145,8 @@ void FirmwareProgressWindow::AddMenuItem(unsigned command, const QString& text) 
 }
 
 void FirmwareProgressWindow::showEvent(QShowEvent* event) {
+  // Created now and not yet mapped: the frame gets no close box.
+  if (!event->spontaneous()) OfferOnlyMoving(*this);
   QDialog::showEvent(event);
   if (!watchingExposure_ && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);
