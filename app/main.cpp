@@ -1,5 +1,8 @@
 // The program: wires the Linux implementations of the platform services,
 // runs the application object, and always exits with status 0.
+#include <unistd.h>
+
+#include <chrono>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -8,7 +11,13 @@
 #include "app/CDownloaderApp.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/http/CurlHttpClient.h"
+<<<<<<< HEAD
 #include "platform/language/LocaleUiLanguages.h"
+=======
+#include "platform/instance/AnsweringMutexes.h"
+#include "platform/instance/InstanceWindows.h"
+#include "platform/instance/InstanceWindowsUi.h"
+>>>>>>> helper/desktop
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/mutex/OfdLockMutexes.h"
@@ -24,6 +33,7 @@
 #if defined(DOWNLOADER_HAVE_QT)
 #include "platform/qt/DesktopUi.h"
 #include "platform/qt/DisplayChoice.h"
+#include "platform/qt/RaiseTopLevelWindow.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -49,7 +59,20 @@ int main(int argc, char** argv) {
   platform::CupsPrintQueues queues;
   platform::SpoolerKeysRegistry registry(store, queues);
   // Held until the process ends: the kernel releases them however it ends.
-  platform::OfdLockMutexes mutexes;
+  platform::OfdLockMutexes lockMutexes;
+  // The holder of the localization job's name answers other copies that
+  // look for its window; a console copy has none to show.
+  platform::InstanceWindowEndpoint::RaiseWindow raiseWindow = [](const std::string&) { return false; };
+#if defined(DOWNLOADER_HAVE_QT)
+  if (desktopUi) {
+    raiseWindow = [](const std::string& title) {
+      return platform::RaiseTopLevelWindow(title, std::chrono::seconds(2));
+    };
+  }
+#endif
+  platform::InstanceWindows instanceWindows(platform::LockPlaces{}, ::geteuid(), "FWLOC_MUTEX", raiseWindow);
+  platform::AnsweringMutexes mutexes(lockMutexes, instanceWindows);
+  platform::InstanceWindowsUi windowsUi(*ui, instanceWindows);
   platform::CupsSpooler spooler;
   platform::CurlHttpClient http;
   platform::DlopenLibraryLoader libraries;
@@ -61,7 +84,7 @@ int main(int argc, char** argv) {
   platform::Platform services;
   services.system = &system;
   services.loop = &loop;
-  services.ui = ui;
+  services.ui = &windowsUi;
   services.registry = &registry;
   services.mutexes = &mutexes;
   services.spooler = &spooler;
@@ -74,6 +97,13 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));
+#if defined(DOWNLOADER_HAVE_QT)
+  if (desktopUi) {
+    desktopUi->SetLogNote([&app](const std::string& line) {
+      if (CDebug* log = app.Log()) log->Write("%s", line);
+    });
+  }
+#endif
   app.InitInstance();
   app.ExitInstance();
   return 0;

@@ -137,7 +137,12 @@ int FwLocDl::TakeInstanceMutex() {
     // at the first look.
     const std::string title = application_->LoadText(text::kPrinterUpdateTitle);
     platform::Ui& ui = *application_->Platform().ui;
-    if (!ui.BringWindowToForeground(title)) ui.BringWindowToForeground(title);
+    const bool found = ui.BringWindowToForeground(title) || ui.BringWindowToForeground(title);
+    if (found) {
+      log_->Write("FwLocDl -startImpl - window [%s] of the other instance brought to the foreground.", title);
+    } else {
+      log_->Write("FwLocDl -startImpl - window [%s] of the other instance not found.", title);
+    }
     return fwloc::kAnotherInstance;
   }
   return created;

@@ -46,12 +46,7 @@ void DeviceSelectionWindow::BuildLayout() {
   auto* banner = new BannerView(this);
   outer->addWidget(banner);
 
-  // An empty static at the banner's right end, kept for its id.
-  auto* side = new QLabel(this);
-  AddControl(kBannerSide, side);
-  const TemplateRect& sideRect = kBannerSideControl.rect;
-  side->setGeometry(units.Rect(sideRect.x, sideRect.y, sideRect.width, sideRect.height));
-  side->setAttribute(Qt::WA_TransparentForMouseEvents);
+  AddEmptyStatic(kBannerSideControl);
 
   outer->addSpacing(std::max(units.Height(prompt.y) - units.Height(kBanner.y) - banner->sizeHint().height(),
                              units.Height(4)));

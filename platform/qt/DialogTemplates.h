@@ -54,6 +54,33 @@ inline constexpr TemplateControl kCancelButtonControl{kCancelButton, {250, 207, 
 inline constexpr TemplateControl kOkButtonControl{kOkButton, {313, 207, 50, 14}};
 }  // namespace selection_template
 
+// Template 130, the language and location dialog.
+namespace language_template {
+inline constexpr TemplateRect kDialog{0, 0, 318, 181};
+inline constexpr int kNextButton = 1;
+inline constexpr int kCancelButton = 2;
+inline constexpr int kBackButton = 1025;
+inline constexpr int kLanguageList = 1010;
+inline constexpr int kCountryList = 1011;
+inline constexpr int kFirstText = 1006;
+inline constexpr int kSecondText = 1021;
+inline constexpr int kLanguageLabel = 1016;
+inline constexpr int kCountryLabel = 1017;
+inline constexpr int kBannerSide = 1019;
+inline constexpr TemplateRect kBanner{7, 7, 470, 39};
+inline constexpr TemplateControl kBannerSideControl{kBannerSide, {306, 7, 13, 46}};
+inline constexpr TemplateControl kFirstTextControl{kFirstText, {14, 60, 282, 19}};
+inline constexpr TemplateControl kSecondTextControl{kSecondText, {14, 90, 280, 24}};
+inline constexpr TemplateControl kLanguageLabelControl{kLanguageLabel, {15, 113, 87, 14}};
+inline constexpr TemplateControl kCountryLabelControl{kCountryLabel, {135, 116, 88, 14}};
+// A drop-down list's height is that of its open list.
+inline constexpr TemplateControl kLanguageListControl{kLanguageList, {15, 129, 91, 64}};
+inline constexpr TemplateControl kCountryListControl{kCountryList, {135, 130, 90, 64}};
+inline constexpr TemplateControl kCancelButtonControl{kCancelButton, {16, 156, 50, 14}};
+inline constexpr TemplateControl kBackButtonControl{kBackButton, {186, 156, 50, 14}};
+inline constexpr TemplateControl kNextButtonControl{kNextButton, {243, 156, 50, 14}};
+}  // namespace language_template
+
 // Template 100, the About box.
 namespace about_template {
 inline constexpr TemplateRect kDialog{0, 0, 235, 55};

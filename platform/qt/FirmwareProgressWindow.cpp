@@ -1,6 +1,7 @@
 #include "platform/qt/FirmwareProgressWindow.h"
 
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -12,6 +13,8 @@
 #include "platform/qt/BannerView.h"
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/TemplateWidgets.h"
+#include "platform/qt/WindowFunctions.h"
 
 namespace platform {
 namespace {
@@ -42,10 +45,7 @@ FirmwareProgressWindow::FirmwareProgressWindow(ActionSink sink)
 QLabel* FirmwareProgressWindow::MakeText(int id) {
   auto* text = new QLabel(this);
   AddControl(id, text);
-  text->setTextFormat(Qt::PlainText);
-  text->setWordWrap(true);
-  text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  MakeReadOnlyText(*text);
   text->setAutoFillBackground(true);
   return text;
 }
@@ -71,12 +71,7 @@ void FirmwareProgressWindow::BuildLayout() {
   bannerRow->addWidget(bannerView);
   outer->addLayout(bannerRow);
 
-  // An empty static beside the banner, kept for its id.
-  auto* side = new QLabel(this);
-  AddControl(kBannerSide, side);
-  const TemplateRect& sideRect = kBannerSideControl.rect;
-  side->setGeometry(units.Rect(sideRect.x, sideRect.y, sideRect.width, sideRect.height));
-  side->setAttribute(Qt::WA_TransparentForMouseEvents);
+  AddEmptyStatic(kBannerSideControl);
 
   const int bannerBottom = units.Height(banner.y) + bannerView->height();
   outer->addSpacing(std::max(units.Height(firstText.y) - bannerBottom, units.Height(8)));
@@ -150,6 +145,8 @@ void FirmwareProgressWindow::AddMenuItem(unsigned command, const QString& text) 
 }
 
 void FirmwareProgressWindow::showEvent(QShowEvent* event) {
+  // Created now and not yet mapped: the frame gets no close box.
+  if (!event->spontaneous()) OfferOnlyMoving(*this);
   QDialog::showEvent(event);
   if (!watchingExposure_ && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);

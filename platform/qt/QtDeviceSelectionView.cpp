@@ -14,45 +14,16 @@ namespace platform {
 using selection_template::kDeviceList;
 
 QtDeviceSelectionView::QtDeviceSelectionView(WindowId window, MessageLoop& loop)
-    : windowId_(window),
-      loop_(loop),
-      window_(std::make_unique<DeviceSelectionWindow>([this](MessageType type, unsigned id) {
-        loop_.PostMessage(Message{type, windowId_, id, false});
-      })) {}
+    : TemplateDialogView(window, loop), window_(std::make_unique<DeviceSelectionWindow>(Sink())) {
+  SetWindow(*window_);
+}
 
 QtDeviceSelectionView::~QtDeviceSelectionView() { SetWaitCursor(false); }
-
-void QtDeviceSelectionView::SetTitle(const std::string& title) {
-  window_->setWindowTitle(QString::fromStdString(title));
-}
-
-void QtDeviceSelectionView::SetControlText(int control, const std::string& text) {
-  SetWidgetText(window_->Control(control), text);
-}
-
-void QtDeviceSelectionView::ShowControl(int control, bool visible) {
-  if (QWidget* widget = window_->Control(control)) widget->setVisible(visible);
-}
-
-void QtDeviceSelectionView::EnableControl(int control, bool enabled) {
-  if (QWidget* widget = window_->Control(control)) widget->setEnabled(enabled);
-}
-
-void QtDeviceSelectionView::SetFocus(int control) {
-  if (QWidget* widget = window_->Control(control)) widget->setFocus(Qt::OtherFocusReason);
-}
 
 void QtDeviceSelectionView::Show() {
   ShowAtTemplateSize(*window_, selection_template::kDialog);
   // The list has the focus, as the first control that takes it.
   window_->DeviceList()->setFocus(Qt::OtherFocusReason);
-}
-
-bool QtDeviceSelectionView::IsMinimized() const { return window_->isMinimized(); }
-
-void QtDeviceSelectionView::BringToForeground() {
-  window_->raise();
-  window_->activateWindow();
 }
 
 void QtDeviceSelectionView::Close() {

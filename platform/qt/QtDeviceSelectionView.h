@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/loop/MessageLoop.h"
-#include "platform/ui/DialogView.h"
+#include "platform/qt/TemplateDialogView.h"
 
 namespace platform {
 
 class DeviceSelectionWindow;
 
-class QtDeviceSelectionView : public DialogView {
+class QtDeviceSelectionView : public TemplateDialogView {
  public:
   QtDeviceSelectionView(WindowId window, MessageLoop& loop);
   // Gives back the wait cursor if it is still shown.
@@ -21,18 +21,11 @@ class QtDeviceSelectionView : public DialogView {
   QtDeviceSelectionView(const QtDeviceSelectionView&) = delete;
   QtDeviceSelectionView& operator=(const QtDeviceSelectionView&) = delete;
 
-  void SetTitle(const std::string& title) override;
-  void SetControlText(int control, const std::string& text) override;
   void SetControlBold(int, bool) override {}
-  void ShowControl(int control, bool visible) override;
-  void EnableControl(int control, bool enabled) override;
-  void SetFocus(int control) override;
   void SetProgressRange(int, uint32_t, uint32_t) override {}
   void SetProgressPosition(int, uint32_t) override {}
   void AddMenuItem(unsigned, const std::string&) override {}
   void Show() override;
-  bool IsMinimized() const override;
-  void BringToForeground() override;
   void ShowAboutBox() override {}
   void Close() override;
 
@@ -47,8 +40,6 @@ class QtDeviceSelectionView : public DialogView {
   DeviceSelectionWindow& Window() const { return *window_; }
 
  private:
-  WindowId windowId_;
-  MessageLoop& loop_;
   std::unique_ptr<DeviceSelectionWindow> window_;
   bool waitCursor_ = false;
 };

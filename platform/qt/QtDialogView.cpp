@@ -16,19 +16,11 @@
 namespace platform {
 
 QtDialogView::QtDialogView(WindowId window, MessageLoop& loop)
-    : windowId_(window),
-      loop_(loop),
-      window_(std::make_unique<FirmwareProgressWindow>([this](MessageType type, unsigned id) {
-        loop_.PostMessage(Message{type, windowId_, id, false});
-      })) {}
+    : TemplateDialogView(window, loop), window_(std::make_unique<FirmwareProgressWindow>(Sink())) {
+  SetWindow(*window_);
+}
 
 QtDialogView::~QtDialogView() = default;
-
-void QtDialogView::SetTitle(const std::string& title) { window_->setWindowTitle(QString::fromStdString(title)); }
-
-void QtDialogView::SetControlText(int control, const std::string& text) {
-  SetWidgetText(window_->Control(control), text);
-}
 
 void QtDialogView::SetControlBold(int control, bool bold) {
   if (QWidget* widget = window_->Control(control)) {
@@ -36,18 +28,6 @@ void QtDialogView::SetControlBold(int control, bool bold) {
     font.setBold(bold);
     widget->setFont(font);
   }
-}
-
-void QtDialogView::ShowControl(int control, bool visible) {
-  if (QWidget* widget = window_->Control(control)) widget->setVisible(visible);
-}
-
-void QtDialogView::EnableControl(int control, bool enabled) {
-  if (QWidget* widget = window_->Control(control)) widget->setEnabled(enabled);
-}
-
-void QtDialogView::SetFocus(int control) {
-  if (QWidget* widget = window_->Control(control)) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtDialogView::SetProgressRange(int control, uint32_t low, uint32_t high) {
@@ -68,18 +48,9 @@ void QtDialogView::AddMenuItem(unsigned command, const std::string& text) {
 
 void QtDialogView::Show() { ShowAtTemplateSize(*window_, progress_template::kDialog); }
 
-bool QtDialogView::IsMinimized() const { return window_->isMinimized(); }
-
-void QtDialogView::BringToForeground() {
-  window_->raise();
-  window_->activateWindow();
-}
-
 void QtDialogView::ShowAboutBox() {
   const std::unique_ptr<QDialog> box = MakeAboutBox(window_.get());
-  RunModalOnLoop(*box, loop_);
+  RunModalOnLoop(*box, Loop());
 }
-
-void QtDialogView::Close() { window_->CloseByProgram(); }
 
 }  // namespace platform

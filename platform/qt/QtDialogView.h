@@ -7,33 +7,25 @@
 #include <string>
 
 #include "platform/loop/MessageLoop.h"
-#include "platform/ui/DialogView.h"
+#include "platform/qt/TemplateDialogView.h"
 
 namespace platform {
 
 class FirmwareProgressWindow;
 
-class QtDialogView : public DialogView {
+class QtDialogView : public TemplateDialogView {
  public:
   QtDialogView(WindowId window, MessageLoop& loop);
   ~QtDialogView() override;
   QtDialogView(const QtDialogView&) = delete;
   QtDialogView& operator=(const QtDialogView&) = delete;
 
-  void SetTitle(const std::string& title) override;
-  void SetControlText(int control, const std::string& text) override;
   void SetControlBold(int control, bool bold) override;
-  void ShowControl(int control, bool visible) override;
-  void EnableControl(int control, bool enabled) override;
-  void SetFocus(int control) override;
   void SetProgressRange(int control, uint32_t low, uint32_t high) override;
   void SetProgressPosition(int control, uint32_t position) override;
   void AddMenuItem(unsigned command, const std::string& text) override;
   void Show() override;
-  bool IsMinimized() const override;
-  void BringToForeground() override;
   void ShowAboutBox() override;
-  void Close() override;
 
   // The window itself, for tests and screenshots.
   FirmwareProgressWindow& Window() const { return *window_; }
@@ -42,8 +34,6 @@ class QtDialogView : public DialogView {
   // The bar holds int; a range beyond it is shown in coarser steps.
   int BarValue(uint32_t value) const { return static_cast<int>(value / barScale_); }
 
-  WindowId windowId_;
-  MessageLoop& loop_;
   std::unique_ptr<FirmwareProgressWindow> window_;
   uint32_t barScale_ = 1;
 };

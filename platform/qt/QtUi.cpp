@@ -10,6 +10,7 @@
 #include "platform/qt/QtDeviceSelectionView.h"
 #include "platform/qt/QtDialogView.h"
 #include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtLanguageLocationView.h"
 #include "platform/qt/QtMessageBox.h"
 
 namespace platform {
@@ -43,6 +44,11 @@ int QtUi::ShowMessageBox(const MessageBoxRequest& request) {
 
 std::unique_ptr<DialogView> QtUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
   if (dialogTemplate == kDeviceSelectionDialog) return std::make_unique<QtDeviceSelectionView>(window, loop);
+  if (dialogTemplate == kLanguageLocationDialog) {
+    return std::make_unique<QtLanguageLocationView>(window, loop, [this](const std::string& line) {
+      if (note_) note_(line);
+    });
+  }
   if (dialogTemplate != kFirmwareProgressDialog) return nullptr;
   return std::make_unique<QtDialogView>(window, loop);
 }

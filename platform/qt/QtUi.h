@@ -4,7 +4,9 @@
 // lives. On a SystemMessageLoop it installs Qt's event pump, so the windows
 // stay alive while the program waits; it also passes the desktop session's
 // requests to the program's windows.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Ui.h"
 
@@ -27,6 +29,10 @@ class QtUi : public Ui {
   // layouts for right to left) and wider dialog units.
   void SetResourceLayout(const ResourceLayout& layout) override;
 
+  // Where the windows send a line for the program's log (what the desktop
+  // refused them); without one such lines are dropped.
+  void SetLogNote(std::function<void(const std::string&)> note) { note_ = std::move(note); }
+
  protected:
   // For MakeDesktopUi: the UI owns the application it was made with.
   QtUi(MessageLoop& loop, std::unique_ptr<QApplication> application);
@@ -35,6 +41,7 @@ class QtUi : public Ui {
   std::unique_ptr<QApplication> application_;  // first made, last gone
   MessageLoop& loop_;
   std::unique_ptr<DesktopSession> session_;
+  std::function<void(const std::string&)> note_;
 };
 
 }  // namespace platform

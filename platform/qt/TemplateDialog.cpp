@@ -1,6 +1,9 @@
 #include "platform/qt/TemplateDialog.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+
+#include "platform/qt/DialogUnits.h"
 
 #include "platform/qt/TemplateWidgets.h"
 #include "platform/ui/Ui.h"
@@ -18,6 +21,14 @@ TemplateDialog::TemplateDialog(ActionSink sink, const QString& name) : sink_(std
 void TemplateDialog::AddControl(int id, QWidget* control) {
   control->setObjectName(QString::number(id));
   controls_[id] = control;
+}
+
+void TemplateDialog::AddEmptyStatic(const TemplateControl& control) {
+  auto* empty = new QLabel(this);
+  AddControl(control.id, empty);
+  const DialogUnits units(font());
+  empty->setGeometry(units.Rect(control.rect.x, control.rect.y, control.rect.width, control.rect.height));
+  empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 QWidget* TemplateDialog::Control(int id) const {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/loop/MessageLoop.h"
+#include "platform/qt/DialogTemplates.h"
 
 namespace platform {
 
@@ -27,6 +28,9 @@ class TemplateDialog : public QDialog {
   // Gives the control its id as object name and keeps it under the id.
   void AddControl(int id, QWidget* control);
   void Act(MessageType type, unsigned id) { sink_(type, id); }
+  // An empty static control at its template place, kept for its id; it
+  // lies over the banner and lets the mouse through.
+  void AddEmptyStatic(const TemplateControl& control);
 
   // Escape and the close box: Command 2; the logic decides how the dialog
   // ends.

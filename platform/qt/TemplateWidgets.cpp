@@ -24,6 +24,13 @@ void OnHelpKey(QWidget& window, std::function<void()> help) {
   QObject::connect(key, &QShortcut::activated, &window, std::move(help));
 }
 
+void MakeReadOnlyText(QLabel& label) {
+  label.setTextFormat(Qt::PlainText);
+  label.setWordWrap(true);
+  label.setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 void SetWidgetText(QWidget* widget, const std::string& text) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(QString::fromStdString(text));

@@ -2,6 +2,7 @@
 // What the windows of the dialog templates share: the white background,
 // F1, setting a control's text, and showing a window at least at its
 // template's size.
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -15,6 +16,10 @@ void PaintWhite(QWidget& window);
 
 // F1 anywhere in the window calls `help`.
 void OnHelpKey(QWidget& window, std::function<void()> help);
+
+// A label as a read-only, multi-line text: plain text from the top left,
+// wrapped at words, selectable with the mouse.
+void MakeReadOnlyText(QLabel& label);
 
 // The text of a label or a button; other widgets are left alone.
 void SetWidgetText(QWidget* widget, const std::string& text);

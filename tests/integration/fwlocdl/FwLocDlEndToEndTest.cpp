@@ -232,6 +232,8 @@ TEST_F(FwLocDlEndToEndTest, ASecondInstanceEndsWhileTheFirstWaitsForItsUser) {
   const ProgramResult second = installation->Run({"-mode", "auto_always_prompt"});
   EXPECT_TRUE(second.exited);
   EXPECT_TRUE(Logged("FwLocDl -startImpl FWLOC_MUTEX mutex exists."));
+  // The first copy runs on the terminal: it has no window to bring forward.
+  EXPECT_TRUE(Logged("FwLocDl -startImpl - window [Corvane Printer Update] of the other instance not found."));
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 96, mode AUTO_ALWAYS_PROMPT."));
 
   first.Type("c\n");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MutexTestNames.h"
+#include "PipedProgram.h"
 #include "RunProgram.h"
 #include "platform/mutex/OfdLockMutexes.h"
 
@@ -47,48 +48,17 @@ std::string Probe(const std::string& action, const std::string& name, const Envi
 // A probe that creates the name and holds it until it is stopped or killed.
 class HoldingProbe {
  public:
-  HoldingProbe(const std::string& name, const Environment& environment) {
-    int input[2], output[2];
-    if (::pipe2(input, O_CLOEXEC) != 0) return;
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-      ::close(input[0]), ::close(input[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(input[0], STDIN_FILENO);
-      ::dup2(output[1], STDOUT_FILENO);
-      for (const auto& variable : environment.unset) ::unsetenv(variable.c_str());
-      for (const auto& [variable, value] : environment.set) ::setenv(variable.c_str(), value.c_str(), 1);
-      ::execl(MUTEX_PROBE, MUTEX_PROBE, "create", name.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    input_ = input[1];
-    char c = 0;
-    while (::read(output[0], &c, 1) == 1 && c != '\n') result_ += c;
-    ::close(output[0]);
-  }
-  ~HoldingProbe() { Stop(); }
-  HoldingProbe(const HoldingProbe&) = delete;
-  HoldingProbe& operator=(const HoldingProbe&) = delete;
+  HoldingProbe(const std::string& name, const Environment& environment)
+      : probe_(MUTEX_PROBE, {"create", name}, environment.set, environment.unset), result_(probe_.Line()) {}
 
   const std::string& Result() const { return result_; }
   // Ends its input: it lets the name go and exits.
-  void Stop() { End(0); }
+  void Stop() { probe_.Stop(); }
   // Ends it without any chance to clean up.
-  void Kill() { End(SIGKILL); }
+  void Kill() { probe_.Kill(); }
 
  private:
-  void End(int signal) {
-    if (signal != 0 && pid_ > 0) ::kill(pid_, signal);
-    if (input_ >= 0) ::close(input_), input_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0), pid_ = -1;
-  }
-
-  pid_t pid_ = -1;
-  int input_ = -1;
+  PipedProgram probe_;
   std::string result_;
 };
 

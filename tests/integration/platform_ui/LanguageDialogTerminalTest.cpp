@@ -10,6 +10,7 @@
 #include "PseudoTerminal.h"
 #include "app/CDownloaderApp.h"
 #include "jobs/fwlocdl/FwLocDl.h"
+#include "LanguageDialogPrinter.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/ui/ConsoleUi.h"
@@ -25,14 +26,7 @@ class LanguageDialogTerminalTest : public ::testing::Test {
   LanguageDialogTerminalTest() {
     app.InitInstance();
     job = std::make_unique<FwLocDl>(app);  // takes the log the start-up opened
-    job->configuration.currentLanguage = "en";
-    job->configuration.currentCountry = "unitedStates";
-    job->configuration.firmwareDate = "20240603";
-    job->configuration.makeAndModel = "Corvane Brivora 500";
-    job->capabilities.supportedLanguages = {"en", "fr", "de", "zs", "zt", "unk"};
-    job->capabilities.supportedCountries = {"unitedStates", "germany", "france", "unk"};
-    job->status.statusCategory = "ready";
-    job->fileDateCode = 20100101;
+    SetUpLanguageDialogPrinter(*job);
   }
 
   // Runs the dialog while the script types: each step waits for a text on

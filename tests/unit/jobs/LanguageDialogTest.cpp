@@ -12,6 +12,7 @@
 #include "DeliveryFixture.h"
 #include "app/TextSource.h"
 #include "jobs/fwlocdl/FwLocDl.h"
+#include "LanguageDialogPrinter.h"
 #include "platform/ui/ConsoleUi.h"
 
 using ::testing::Contains;
@@ -54,14 +55,7 @@ class PatchedTexts : public TextSource {
 class LanguageDialogTest : public DeliveryFixture {
  protected:
   LanguageDialogTest() : job(app) {
-    job.configuration.currentLanguage = "en";
-    job.configuration.currentCountry = "unitedStates";
-    job.configuration.firmwareDate = "20240603";
-    job.configuration.makeAndModel = "Corvane Brivora 500";
-    job.capabilities.supportedLanguages = {"en", "fr", "de", "zs", "zt", "unk"};
-    job.capabilities.supportedCountries = {"unitedStates", "germany", "france", "unk"};
-    job.status.statusCategory = "ready";
-    job.fileDateCode = 20100101;
+    SetUpLanguageDialogPrinter(job);
   }
 
   // What the user does, at a virtual time (ms after the start).
