@@ -11,13 +11,10 @@
 #include "app/CDownloaderApp.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/http/CurlHttpClient.h"
-<<<<<<< HEAD
-#include "platform/language/LocaleUiLanguages.h"
-=======
 #include "platform/instance/AnsweringMutexes.h"
 #include "platform/instance/InstanceWindows.h"
 #include "platform/instance/InstanceWindowsUi.h"
->>>>>>> helper/desktop
+#include "platform/language/LocaleUiLanguages.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/mutex/OfdLockMutexes.h"

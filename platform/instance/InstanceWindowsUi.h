@@ -19,6 +19,7 @@ class InstanceWindowsUi : public Ui {
   bool BringWindowToForeground(const std::string& title) override {
     return windows_.AskToRaise(title) == WindowAnswer::Found;
   }
+  void SetResourceLayout(const ResourceLayout& layout) override { ui_.SetResourceLayout(layout); }
 
  private:
   Ui& ui_;
