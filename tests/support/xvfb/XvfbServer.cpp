@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -109,10 +110,15 @@ XvfbServer::XvfbServer() {
 
   const std::string manager = FindOnPath("icewm");
   if (manager.empty()) return;  // windows without frames, still real ones
+  // Without the task bar, whose clock changes every screenshot.
+  preferences_ = std::filesystem::temp_directory_path() / ("xvfb-icewm-" + number);
+  std::filesystem::create_directories(preferences_);
+  std::ofstream(preferences_ / "preferences") << "ShowTaskBar=0\n";
   windowManager_ = ::fork();
   if (windowManager_ == 0) {
     Quiet();
     ::setenv("DISPLAY", display_.c_str(), 1);
+    ::setenv("ICEWM_PRIVCFG", preferences_.c_str(), 1);
     ::execl(manager.c_str(), manager.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -127,6 +133,8 @@ XvfbServer::XvfbServer() {
 XvfbServer::~XvfbServer() {
   Stop(windowManager_);
   Stop(server_);
+  std::error_code error;
+  if (!preferences_.empty()) std::filesystem::remove_all(preferences_, error);
 }
 
 std::string XvfbServer::Tool(const std::string& tool, const std::vector<std::string>& arguments) const {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class XvfbServer {
   pid_t windowManager_ = -1;
   std::string display_;
   std::string problem_;
+  std::filesystem::path preferences_;  // the window manager's
 };
 
 }  // namespace test_support
