@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/CDownloaderApp.h"
+#include "delivery/DatecodeLineReader.h"
 #include "platform/text/LocaleText.h"
 #include "platform/text/TextConversion.h"
 
@@ -11,9 +12,6 @@ namespace {
 constexpr std::size_t kDatecodeLength = 8;
 constexpr std::string_view kDatecodeToken = "DATECODE=";
 constexpr int kLinesRead = 50;
-// Firmware files are mostly binary: a "line" may be the whole file. Longer
-// lines than this are passed over rather than held in memory.
-constexpr std::size_t kLongestLine = 1u << 20;
 
 bool IsDatecode(const std::string& text) {
   if (text.size() != kDatecodeLength) return false;
@@ -23,24 +21,10 @@ bool IsDatecode(const std::string& text) {
   return true;
 }
 
-// Reads one line (without its LF or CR LF). A line longer than the limit is
-// returned empty, as if it held nothing. False at the end of the file.
-bool ReadBoundedLine(std::istream& in, std::string& line) {
-  line.clear();
-  bool tooLong = false;
-  bool any = false;
-  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() < kLongestLine) {
-      line += static_cast<char>(c);
-    } else {
-      tooLong = true;
-    }
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (tooLong) line.clear();
-  return any;
+// The line is text in the user's character set; its length and its last
+// eight are counted in characters, as the datecode itself is.
+std::u16string Characters(const std::string& bytes) {
+  return platform::Utf8ToUtf16(platform::LocaleBytesToUtf8(bytes));
 }
 
 }  // namespace
@@ -83,14 +67,16 @@ bool CDownloaderApp::ReadDateCodeFromRFUFile(std::string firmwareFileName, std::
                 static_cast<unsigned>(errno));
     return false;
   }
-  std::string line;
+  DatecodeLineReader lines(file, kDatecodeToken);
   for (int attempt = 0; attempt < kLinesRead; ++attempt) {
-    if (!ReadBoundedLine(file, line)) continue;  // at the end: the attempt still counts
-    if (line.find(kDatecodeToken) == std::string::npos) continue;
-    // The line is text in the user's character set; its length and its last
-    // eight are counted in characters, as the datecode itself is.
-    const std::u16string text = platform::Utf8ToUtf16(platform::LocaleBytesToUtf8(line));
-    if (text.size() > kDatecodeToken.size() + kDatecodeLength) {
+    if (!lines.Next()) continue;  // at the end: the attempt still counts
+    if (!lines.HasToken()) continue;
+    // A line longer than its kept start is longer than the token and eight
+    // characters in any character set; its last eight are in its end.
+    const std::u16string text = Characters(lines.IsWhole() ? lines.Start() : lines.End());
+    const bool taken = lines.IsWhole() ? text.size() > kDatecodeToken.size() + kDatecodeLength
+                                       : text.size() >= kDatecodeLength;
+    if (taken) {
       datecode = platform::Utf16ToUtf8(std::u16string_view(text).substr(text.size() - kDatecodeLength));
       return true;
     }
