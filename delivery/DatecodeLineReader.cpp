@@ -2,9 +2,20 @@
 
 #include <cstring>
 
+#include "platform/text/LocaleText.h"
+#include "platform/text/TextConversion.h"
+
 namespace {
 
 constexpr std::size_t kBufferBytes = 1u << 16;
+constexpr std::size_t kDatecodeLength = 8;
+constexpr std::string_view kDatecodeToken = "DATECODE=";
+
+// The line is text in the user's character set; its length and its last
+// eight are counted in characters, as the datecode itself is.
+std::u16string Characters(const std::string& bytes) {
+  return platform::Utf8ToUtf16(platform::LocaleBytesToUtf8(bytes));
+}
 
 }  // namespace
 
@@ -61,4 +72,19 @@ bool DatecodeLineReader::Next() {
     if (start_.size() > length_) start_.resize(length_);
   }
   return any;
+}
+
+std::optional<std::string> FindFirmwareDatecode(std::istream& in, int lines) {
+  DatecodeLineReader reader(in, kDatecodeToken);
+  for (int attempt = 0; attempt < lines; ++attempt) {
+    if (!reader.Next()) continue;  // at the end: the attempt still counts
+    if (!reader.HasToken()) continue;
+    // A line longer than its kept start is longer than the token and eight
+    // characters in any character set; its last eight are in its end.
+    const std::u16string text = Characters(reader.IsWhole() ? reader.Start() : reader.End());
+    const bool taken = reader.IsWhole() ? text.size() > kDatecodeToken.size() + kDatecodeLength
+                                        : text.size() >= kDatecodeLength;
+    if (taken) return platform::Utf16ToUtf8(std::u16string_view(text).substr(text.size() - kDatecodeLength));
+  }
+  return std::nullopt;
 }

@@ -6,6 +6,7 @@
 // megabytes; memory stays bounded and every line is judged.
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,3 +47,9 @@ class DatecodeLineReader {
   std::size_t length_ = 0;
   bool hasToken_ = false;
 };
+
+// The firmware datecode rule over a stream: among the first `lines` lines,
+// the first that holds "DATECODE=" and is longer than 17 characters (of the
+// user's character set) carries the datecode as its last eight characters,
+// returned as UTF-8. Nothing when no line within them does.
+std::optional<std::string> FindFirmwareDatecode(std::istream& in, int lines);

@@ -4,13 +4,11 @@
 
 #include "app/CDownloaderApp.h"
 #include "delivery/DatecodeLineReader.h"
-#include "platform/text/LocaleText.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
 
 constexpr std::size_t kDatecodeLength = 8;
-constexpr std::string_view kDatecodeToken = "DATECODE=";
 constexpr int kLinesRead = 50;
 
 bool IsDatecode(const std::string& text) {
@@ -19,12 +17,6 @@ bool IsDatecode(const std::string& text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// The line is text in the user's character set; its length and its last
-// eight are counted in characters, as the datecode itself is.
-std::u16string Characters(const std::string& bytes) {
-  return platform::Utf8ToUtf16(platform::LocaleBytesToUtf8(bytes));
 }
 
 }  // namespace
@@ -67,19 +59,8 @@ bool CDownloaderApp::ReadDateCodeFromRFUFile(std::string firmwareFileName, std::
                 static_cast<unsigned>(errno));
     return false;
   }
-  DatecodeLineReader lines(file, kDatecodeToken);
-  for (int attempt = 0; attempt < kLinesRead; ++attempt) {
-    if (!lines.Next()) continue;  // at the end: the attempt still counts
-    if (!lines.HasToken()) continue;
-    // A line longer than its kept start is longer than the token and eight
-    // characters in any character set; its last eight are in its end.
-    const std::u16string text = Characters(lines.IsWhole() ? lines.Start() : lines.End());
-    const bool taken = lines.IsWhole() ? text.size() > kDatecodeToken.size() + kDatecodeLength
-                                       : text.size() >= kDatecodeLength;
-    if (taken) {
-      datecode = platform::Utf16ToUtf8(std::u16string_view(text).substr(text.size() - kDatecodeLength));
-      return true;
-    }
-  }
-  return false;
+  const std::optional<std::string> found = FindFirmwareDatecode(file, kLinesRead);
+  if (!found) return false;
+  datecode = *found;
+  return true;
 }
