@@ -123,11 +123,15 @@ bool CheckWellFormed(std::string_view bytes, bool forceUtf8, std::string& reason
   return wellFormed;
 }
 
-// A name as it may stand in a log line: the start of a long one.
+// A name as it may stand in a log line: the start of a long one, cut
+// between characters.
 std::string ShortName(const char* name) {
   constexpr std::size_t kShown = 64;
   const std::string_view whole(name);
-  return whole.size() <= kShown ? std::string(whole) : std::string(whole.substr(0, kShown)) + "...";
+  if (whole.size() <= kShown) return std::string(whole);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(whole.substr(0, cut)) + "...";
 }
 
 // Why a tree that pugixml read, whole or as far as it got, is over a limit;

@@ -176,6 +176,13 @@ TEST(DomTest, FilesOverTheLimitsAreRefusedWithTheReason) {
         << c.name;
     EXPECT_TRUE(document.DocumentElement().IsNull()) << c.name;
   }
+  // A long name is shown by its start, cut between characters.
+  std::string name = "x";
+  for (int i = 0; i < 100; ++i) name += "\xC3\xA9";
+  DomDocument longName;
+  EXPECT_FALSE(longName.LoadXml("<" + name + attributes + "/>"));
+  EXPECT_EQ(longName.LastError(), "more than " + std::to_string(platform::kMaxAttributesPerElement) +
+                                      " attributes in the element <" + name.substr(0, 63) + "...>");
 }
 
 TEST(DomTest, ShowsNamesPrefixesAndAttributesAsWritten) {
