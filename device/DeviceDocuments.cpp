@@ -30,6 +30,9 @@ bool CDownloaderApp::ReadXMLFile(PrinterConnection connection, const std::string
     return false;
   }
   if (document == nullptr || !document->Load_XML_Buffer(text)) {
+    if (document != nullptr && !document->LoadProblem().empty()) {
+      log_->Write("Downloader- ReadXMLFile - %s refused: %s", shortName, document->LoadProblem());
+    }
     log_->Write("Downloader- ReadXMLFile - error parsing %s", shortName);
     return false;
   }

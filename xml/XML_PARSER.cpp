@@ -1,6 +1,7 @@
 #include "xml/XML_PARSER.h"
 
 #include <new>
+#include <utility>
 
 using platform::DomNode;
 using platform::DomNodeType;
@@ -79,10 +80,9 @@ void XML_PARSER::ReadNode(const DomNode& node) {
       text_.clear();
       attributeNames_.clear();
       attributeValues_.clear();
-      const std::size_t count = node.AttributeCount();
-      for (std::size_t i = 0; i < count; ++i) {
-        attributeNames_.push_back(node.AttributeName(i));
-        attributeValues_.push_back(node.AttributeValue(i));
+      for (platform::DomAttribute& attribute : node.Attributes()) {
+        attributeNames_.push_back(std::move(attribute.name));
+        attributeValues_.push_back(std::move(attribute.value));
       }
       break;
     }

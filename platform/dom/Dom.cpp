@@ -1,8 +1,8 @@
 #include "platform/dom/Dom.h"
 
-#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
 #include <fstream>
 #include <iterator>
@@ -38,22 +38,37 @@ constexpr unsigned kPugiOptions = pugi::parse_cdata | pugi::parse_escapes | pugi
                                   pugi::parse_wconv_attribute | pugi::parse_comments |
                                   pugi::parse_pi | pugi::parse_declaration;
 
-// Printer documents and manifests never need a document type of their own.
-// One that declares entities is refused: entity expansion bombs and
-// references to local files never get a chance. A document type that only
+// What the well-formedness check learns besides the verdict. Printer
+// documents and manifests never need a document type of their own. One that
+// declares entities is refused: entity expansion bombs and references to
+// local files never get a chance. Attribute defaults are refused too: they
+// would give the element attributes that the tree does not show (and
+// namespaces of their own at every start tag). A document type that only
 // names an outside definition is harmless, as that definition is never read
 // (no DTD loading, no network, and the entity loader above refuses all).
-const char* DocumentTypeProblem(xmlDocPtr doc) {
-  for (xmlDtdPtr dtd : {doc->intSubset, doc->extSubset}) {
-    if (dtd == nullptr) continue;
-    const auto entities = static_cast<xmlHashTablePtr>(dtd->entities);
-    const auto parameterEntities = static_cast<xmlHashTablePtr>(dtd->pentities);
-    if ((entities != nullptr && xmlHashSize(entities) > 0) ||
-        (parameterEntities != nullptr && xmlHashSize(parameterEntities) > 0)) {
-      return "entity declarations refused";
-    }
-  }
-  return nullptr;
+struct CheckState {
+  const char* documentTypeProblem = nullptr;
+};
+
+void RefuseDeclaration(void* userData, const char* problem) {
+  const auto context = static_cast<xmlParserCtxtPtr>(userData);
+  auto* state = static_cast<CheckState*>(context->_private);
+  if (state->documentTypeProblem == nullptr) state->documentTypeProblem = problem;
+  xmlStopParser(context);
+}
+
+void OnEntityDeclaration(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+  RefuseDeclaration(userData, "entity declarations refused");
+}
+
+void OnUnparsedEntityDeclaration(void* userData, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
+  RefuseDeclaration(userData, "entity declarations refused");
+}
+
+void OnAttributeDeclaration(void* userData, const xmlChar*, const xmlChar*, int, int, const xmlChar*,
+                            xmlEnumerationPtr values) {
+  if (values != nullptr) xmlFreeEnumeration(values);
+  RefuseDeclaration(userData, "attribute list declarations refused");
 }
 
 // The encoding libxml2 read the document in; empty for UTF-8, which needs no
@@ -67,8 +82,10 @@ std::string EncodingRead(xmlParserCtxtPtr context) {
   return input->buf->encoder->name;
 }
 
-// libxml2 has the last word on well-formedness. When encoding is given, it
-// receives the encoding the bytes were read in (empty for UTF-8).
+// libxml2 has the last word on well-formedness. It only reads the text: no
+// tree is built, so the check costs no more than one pass and the attribute
+// comparisons within each element. When encoding is given, it receives the
+// encoding the bytes were read in (empty for UTF-8).
 bool CheckWellFormed(std::string_view bytes, bool forceUtf8, std::string& reason, std::string* encoding) {
   InitialiseLibxml();
   reason.clear();
@@ -82,26 +99,82 @@ bool CheckWellFormed(std::string_view bytes, bool forceUtf8, std::string& reason
     reason = "out of memory";
     return false;
   }
+  // Only the declarations that refuse the document are heard.
+  *context->sax = xmlSAXHandler{};
+  context->sax->initialized = XML_SAX2_MAGIC;
+  context->sax->entityDecl = OnEntityDeclaration;
+  context->sax->unparsedEntityDecl = OnUnparsedEntityDeclaration;
+  context->sax->attributeDecl = OnAttributeDeclaration;
+  CheckState state;
+  context->_private = &state;
   const LibxmlErrorCapture capture;
   // No entity substitution, no DTD loading, no network; the default depth
   // and size limits stay on (no XML_PARSE_HUGE).
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                     forceUtf8 ? "UTF-8" : nullptr, options);
-  bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0 &&
-                    capture.Collector().errors == 0;
-  std::string problem = capture.Collector().first;
-  if (wellFormed) {
-    if (const char* documentTypeProblem = DocumentTypeProblem(doc)) {
-      wellFormed = false;
-      problem = documentTypeProblem;
-    }
-  }
+  bool wellFormed = state.documentTypeProblem == nullptr && context->wellFormed != 0 &&
+                    context->nsWellFormed != 0 && capture.Collector().errors == 0;
+  std::string problem = state.documentTypeProblem != nullptr ? state.documentTypeProblem : capture.Collector().first;
   if (wellFormed && encoding != nullptr && !forceUtf8) *encoding = EncodingRead(context);
   if (doc != nullptr) xmlFreeDoc(doc);
   xmlFreeParserCtxt(context);
   if (!wellFormed) reason = problem.empty() ? "not well-formed" : problem;
   return wellFormed;
+}
+
+// A name as it may stand in a log line: the start of a long one, cut
+// between characters.
+std::string ShortName(const char* name) {
+  constexpr std::size_t kShown = 64;
+  const std::string_view whole(name);
+  if (whole.size() <= kShown) return std::string(whole);
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(whole.substr(0, cut)) + "...";
+}
+
+// Why a tree that pugixml read, whole or as far as it got, is over a limit;
+// empty when it is within them. Walked without recursion: the tree may be
+// deeper than the well-formedness check would allow.
+std::string LimitProblem(const pugi::xml_document& document) {
+  std::size_t nodes = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (++nodes > kMaxNodesPerDocument) {
+      return "more than " + std::to_string(kMaxNodesPerDocument) + " nodes in the document";
+    }
+    std::size_t attributes = 0;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      if (++attributes > kMaxAttributesPerElement) {
+        return "more than " + std::to_string(kMaxAttributesPerElement) + " attributes in the element <" +
+               ShortName(node.name()) + ">";
+      }
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != document && !node.next_sibling()) node = node.parent();
+    node = node == document ? pugi::xml_node() : node.next_sibling();
+  }
+  return {};
+}
+
+// Reads the bytes into the tree, in the encoding pugixml finds in them, and
+// checks the limits on what it read. A text pugixml cannot read is refused
+// with its reason: libxml2, which is stricter, would refuse it too, and it
+// never sees a text whose extent was not counted.
+bool ReadWithinLimits(pugi::xml_document& document, std::string_view bytes, pugi::xml_encoding encoding,
+                      std::string& reason) {
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size(), kPugiOptions, encoding);
+  reason = LimitProblem(document);
+  if (reason.empty() && !result) {
+    reason = std::string(result.description()) + " (at byte " + std::to_string(result.offset) + ")";
+  }
+  if (reason.empty()) return true;
+  document.reset();
+  return false;
 }
 
 }  // namespace
@@ -119,11 +192,8 @@ DomDocument::~DomDocument() = default;
 
 bool DomDocument::LoadXml(std::string_view utf8Text) {
   impl_->document.reset();
-  if (!IsWellFormedXml(utf8Text, true, lastError_)) return false;
-  const pugi::xml_parse_result result =
-      impl_->document.load_buffer(utf8Text.data(), utf8Text.size(), kPugiOptions, pugi::encoding_utf8);
-  if (!result) {
-    lastError_ = result.description();
+  if (!ReadWithinLimits(impl_->document, utf8Text, pugi::encoding_utf8, lastError_)) return false;
+  if (!IsWellFormedXml(utf8Text, true, lastError_)) {
     impl_->document.reset();
     return false;
   }
@@ -150,6 +220,10 @@ bool DomDocument::LoadFile(const std::string& path) {
     lastError_ = "cannot read the file";
     return false;
   }
+  // The limits are checked on the bytes as they stand, whatever they turn
+  // out to be encoded in: the markup is the same.
+  if (!ReadWithinLimits(impl_->document, bytes, pugi::encoding_auto, lastError_)) return false;
+  impl_->document.reset();
   std::string encoding;
   if (!CheckWellFormed(bytes, false, lastError_, &encoding)) return false;
   // pugixml knows few encodings, libxml2 many: a document that is not UTF-8
@@ -216,26 +290,14 @@ DomNode DomNode::NextSibling() const {
 
 bool DomNode::HasChildNodes() const { return static_cast<bool>(ToPugi(node_).first_child()); }
 
-std::size_t DomNode::AttributeCount() const {
+std::vector<DomAttribute> DomNode::Attributes() const {
+  std::vector<DomAttribute> attributes;
   const pugi::xml_node node = ToPugi(node_);
-  if (node.type() != pugi::node_element) return 0;
-  return static_cast<std::size_t>(std::distance(node.attributes_begin(), node.attributes_end()));
-}
-
-std::string DomNode::AttributeName(std::size_t index) const {
-  const pugi::xml_node node = ToPugi(node_);
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), --index) {
-    if (index == 0) return a.name();
+  if (node.type() != pugi::node_element) return attributes;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    attributes.push_back({a.name(), a.value()});
   }
-  return {};
-}
-
-std::string DomNode::AttributeValue(std::size_t index) const {
-  const pugi::xml_node node = ToPugi(node_);
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute(), --index) {
-    if (index == 0) return a.value();
-  }
-  return {};
+  return attributes;
 }
 
 std::string DomNode::Xml() const {

@@ -5,13 +5,25 @@
 // are nodes, and white-space-only text between elements is dropped.
 //
 // libxml2 decides whether a text is well-formed (no network, no external
-// entities, its default depth limit); pugixml then gives the tree.
+// entities, its default depth limit); pugixml gives the tree.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// What one document may hold, far beyond anything a printer or an installer
+// writes. A document over a limit is refused before the well-formedness
+// check, whose time grows with the square of the attributes of an element.
+inline constexpr std::size_t kMaxAttributesPerElement = 256;
+inline constexpr std::size_t kMaxNodesPerDocument = 250000;
+
+struct DomAttribute {
+  std::string name;
+  std::string value;
+};
 
 enum class DomNodeType { Document, Element, Text, CData, Comment, ProcessingInstruction, Other };
 
@@ -29,9 +41,9 @@ class DomNode {
   DomNode FirstChild() const;
   DomNode NextSibling() const;
   bool HasChildNodes() const;
-  std::size_t AttributeCount() const;
-  std::string AttributeName(std::size_t index) const;
-  std::string AttributeValue(std::size_t index) const;
+  // The element's attributes in written order, in one pass; none for other
+  // nodes.
+  std::vector<DomAttribute> Attributes() const;
   // The node serialised as XML text: an element with its attributes and
   // descendants, carrying the namespace declarations of its ancestors that it
   // does not repeat itself, so that the text stands on its own.
@@ -53,8 +65,8 @@ class DomDocument {
   DomDocument& operator=(const DomDocument&) = delete;
 
   // Loads text that is already Unicode (an encoding declaration in it is not
-  // followed). False when the text is not well-formed; the document is then
-  // empty.
+  // followed). False when the text is not well-formed or over a limit; the
+  // document is then empty.
   bool LoadXml(std::string_view utf8Text);
   // Loads a file, following its byte order mark or encoding declaration (any
   // encoding libxml2 knows). The tree holds UTF-8, and a kept XML declaration

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "DeliveryFixture.h"
+#include "delivery/DatecodeLineReader.h"
+#include "tools/bundle-check/FirmwareDatecode.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -47,6 +49,50 @@ TEST_F(FirmwareDatecodesTest, DatecodeLineInTheFirmwareFile) {
   EXPECT_FALSE(app.ReadDateCodeFromRFUFile("missing.rfu", datecode));
   EXPECT_THAT(fake.LogLines(),
               Contains("Downloader- ReadDateCodeFromRFUFile - Can't open file " + Path("missing.rfu") + ", error = 2\n"));
+}
+
+// Lines of any length are judged by the rule, as the printer and the
+// simulator's bundle checker judge them: a long datecode line is taken, its
+// last eight characters are the datecode, and a later line never counts.
+TEST_F(FirmwareDatecodesTest, LongLinesAreJudgedLikeShortOnes) {
+  struct Case {
+    std::string content;
+    bool found;
+    std::string datecode;
+  };
+  const std::string token17 = "DATECODE=20260101";
+  const std::string later = "\n@DATECODE=20270101\n";
+  const std::string big(2u << 20, 'z');
+  const std::size_t kept = DatecodeLineReader::kKeptStart;
+  std::string line50;
+  for (int i = 1; i < 50; ++i) line50 += "filler line\n";
+  const Case cases[] = {
+      {big + token17 + later, true, "20260101"},
+      {"@DATECODE=" + big + "20260101\r\n", true, "20260101"},
+      {"@DATECODE=" + big + "2026010\u00e9" + later, true, "2026010\u00e9"},
+      {big + later, true, "20270101"},
+      // The token across the reader's buffer boundary.
+      {std::string((1u << 16) - 4, 'z') + "DATECODE=" + big + "20260101\n", true, "20260101"},
+      // At the edge of the kept start, with and without CR.
+      {std::string(kept - token17.size(), 'y') + token17 + "\n", true, "20260101"},
+      {std::string(kept - token17.size(), 'y') + token17 + "\r\n", true, "20260101"},
+      {std::string(kept + 1 - token17.size(), 'y') + token17 + "\r\n", true, "20260101"},
+      {line50 + big + token17 + "\n", true, "20260101"},
+      {line50 + big + "\n@" + token17 + "\n", false, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string datecode = "unset";
+    const std::string name = File("long" + std::to_string(n++) + ".rfu", c.content);
+    EXPECT_EQ(app.ReadDateCodeFromRFUFile(name, datecode), c.found) << n;
+    const std::optional<std::string> checker = bundle_check::FindDatecode(
+        std::span(reinterpret_cast<const std::uint8_t*>(c.content.data()), c.content.size()));
+    EXPECT_EQ(checker.has_value(), c.found) << n;
+    if (c.found) {
+      EXPECT_EQ(datecode, c.datecode) << n;
+      EXPECT_EQ(checker.value_or(""), c.datecode) << n;
+    }
+  }
 }
 
 TEST_F(FirmwareDatecodesTest, ComparisonAndRejections) {

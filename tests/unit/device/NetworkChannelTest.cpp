@@ -111,6 +111,53 @@ TEST_F(NetworkChannelTest, AnErrorPageIsAnAnswerThatDoesNotParse) {
   EXPECT_THAT(fake.LogLines(), Contains("Downloader- ReadXMLFile - error parsing ProductStatusDyn.xml"));
 }
 
+// The printer's answer is bounded by what a document may hold: one over a
+// limit is refused with the reason in the log, one just within loads.
+TEST_F(NetworkChannelTest, DocumentsOverTheLimitsAreRefusedWithTheReason) {
+  const auto attributes = [](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return text;
+  };
+  const auto elements = [](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += "<e/>";
+    return text;
+  };
+  struct Case {
+    std::string body;
+    std::string reason;  // empty: loads
+  };
+  const std::size_t maxAttributes = platform::kMaxAttributesPerElement;
+  const std::size_t maxNodes = platform::kMaxNodesPerDocument;
+  const std::string tooManyAttributes = "more than " + std::to_string(maxAttributes) + " attributes in the element ";
+  const Case cases[] = {
+      {"<s" + attributes(maxAttributes) + "/>", ""},
+      {"<s" + attributes(maxAttributes + 1) + "/>", tooManyAttributes + "<s>"},
+      {"<s><t" + attributes(20 * maxAttributes) + "/></s>", tooManyAttributes + "<t>"},
+      // Cut short inside the start tag: still refused for the attributes.
+      {"<s" + attributes(20 * maxAttributes), tooManyAttributes + "<s>"},
+      {"<s>" + elements(maxNodes - 1) + "</s>", ""},
+      {"<s>" + elements(maxNodes) + "</s>", "more than " + std::to_string(maxNodes) + " nodes in the document"},
+  };
+  PrinterConnection printer;
+  printer.ioType = IO_NETWORK;
+  printer.ipAddress = "10.0.0.5";
+  for (const Case& c : cases) {
+    FakePlatform fresh;
+    CDownloaderApp freshApp{fresh.services, {"downloader"}};
+    freshApp.InitInstance();
+    fresh.http.Answer(Response("HTTP/1.1 200 OK\r\n\r\n", c.body));
+    XML_PARSER anyDocument;
+    const bool loaded = freshApp.ReadXMLFile(printer, "/DevMgmt/ProductStatusDyn.xml", &anyDocument);
+    EXPECT_EQ(loaded, c.reason.empty()) << c.body.size();
+    if (!c.reason.empty()) {
+      EXPECT_THAT(fresh.LogLines(), Contains("Downloader- ReadXMLFile - ProductStatusDyn.xml refused: " + c.reason));
+      EXPECT_THAT(fresh.LogLines(), Contains("Downloader- ReadXMLFile - error parsing ProductStatusDyn.xml"));
+    }
+  }
+}
+
 TEST_F(NetworkChannelTest, ThePutSendsTheDocumentAndLeavesItAlone) {
   fake.http.Answer(Response("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""));
   PrinterConnection printer;

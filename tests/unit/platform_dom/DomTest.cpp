@@ -108,6 +108,10 @@ TEST(DomTest, DocumentTypesNamingAnOutsideDefinition) {
       {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\" [%p;]><PrintJobs/>", false},
       {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\"><PrintJobs>&outside;</PrintJobs>", false},
       {"<!DOCTYPE PrintJobs SYSTEM \"manifest.dtd\"><PrintJobs name=\"&outside;\"/>", false},
+      // Attribute defaults would add attributes, and namespaces, the tree does not show.
+      {"<!DOCTYPE PrintJobs [<!ATTLIST PrintJobs xmlns:p CDATA \"urn:p\">]><PrintJobs><p:a/></PrintJobs>", false},
+      {"<!DOCTYPE PrintJobs [<!ATTLIST PrintJobs version CDATA #IMPLIED>]><PrintJobs/>", false},
+      {"<!DOCTYPE PrintJobs [<!ENTITY e SYSTEM \"x.gif\" NDATA gif>]><PrintJobs/>", false},
   };
   for (const Case& c : cases) {
     DomDocument document;
@@ -148,6 +152,39 @@ TEST(DomTest, OutsideDefinitionIsNeverFetched) {
   EXPECT_TRUE(error == EAGAIN || error == EWOULDBLOCK) << error;
 }
 
+// A manifest file over a limit is refused with the reason, whatever it is
+// encoded in, before the well-formedness check spends its time on it.
+TEST(DomTest, FilesOverTheLimitsAreRefusedWithTheReason) {
+  std::string attributes;
+  for (std::size_t i = 0; i <= platform::kMaxAttributesPerElement; ++i) attributes += " a" + std::to_string(i) + "=''";
+  const std::string tooMany = "<PrintJobs><AutoFwDl" + attributes + "/></PrintJobs>";
+  const std::filesystem::path dir = ::testing::TempDir();
+  struct Case {
+    std::string name, bytes;
+  };
+  const Case cases[] = {
+      {"many-attributes-utf8.xml", tooMany},
+      {"many-attributes-utf16.xml", "\xFF\xFE" + platform::Utf8ToUtf16LeBytes(tooMany)},
+      {"many-attributes-cp1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + tooMany},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+    DomDocument document;
+    EXPECT_FALSE(document.LoadFile((dir / c.name).string())) << c.name;
+    EXPECT_EQ(document.LastError(), "more than " + std::to_string(platform::kMaxAttributesPerElement) +
+                                        " attributes in the element <AutoFwDl>")
+        << c.name;
+    EXPECT_TRUE(document.DocumentElement().IsNull()) << c.name;
+  }
+  // A long name is shown by its start, cut between characters.
+  std::string name = "x";
+  for (int i = 0; i < 100; ++i) name += "\xC3\xA9";
+  DomDocument longName;
+  EXPECT_FALSE(longName.LoadXml("<" + name + attributes + "/>"));
+  EXPECT_EQ(longName.LastError(), "more than " + std::to_string(platform::kMaxAttributesPerElement) +
+                                      " attributes in the element <" + name.substr(0, 63) + "...>");
+}
+
 TEST(DomTest, ShowsNamesPrefixesAndAttributesAsWritten) {
   DomDocument document;
   ASSERT_TRUE(document.LoadXml(
@@ -163,11 +200,13 @@ TEST(DomTest, ShowsNamesPrefixesAndAttributesAsWritten) {
   node = node.NextSibling();
   ASSERT_EQ(node, document.DocumentElement());
   EXPECT_EQ(node.Name(), "prdcfgdyn:ProductConfigDyn");
-  ASSERT_EQ(node.AttributeCount(), 4u);
-  const std::vector<std::string> names{node.AttributeName(0), node.AttributeName(1), node.AttributeName(2),
-                                       node.AttributeName(3)};
+  const std::vector<platform::DomAttribute> attributes = node.Attributes();
+  ASSERT_EQ(attributes.size(), 4u);
+  const std::vector<std::string> names{attributes[0].name, attributes[1].name, attributes[2].name,
+                                       attributes[3].name};
   EXPECT_EQ(names, (std::vector<std::string>{"xmlns:prdcfgdyn", "b", "xmlns:dd", "a"}));
-  EXPECT_EQ(node.AttributeValue(3), "&1");
+  EXPECT_EQ(attributes[3].value, "&1");
+  EXPECT_TRUE(node.FirstChild().FirstChild().Attributes().empty());
   const DomNode date = node.FirstChild();
   EXPECT_EQ(date.Name(), "dd:Date");
   EXPECT_EQ(date.FirstChild().Type(), DomNodeType::Text);
@@ -202,7 +241,8 @@ TEST(DomTest, LoadsFilesInTheirOwnEncoding) {
     DomDocument document;
     ASSERT_TRUE(document.LoadFile((dir / c.name).string())) << c.name << ": " << document.LastError();
     const DomNode a = document.DocumentElement().FirstChild();
-    EXPECT_EQ(a.AttributeValue(0), "\xC3\xA9") << c.name;
+    ASSERT_EQ(a.Attributes().size(), 1u) << c.name;
+    EXPECT_EQ(a.Attributes()[0].value, "\xC3\xA9") << c.name;
     // A declaration that is kept names the encoding the tree holds.
     const DomNode first = document.Document().FirstChild();
     if (first.Type() == DomNodeType::ProcessingInstruction) {
@@ -227,8 +267,9 @@ TEST(DomTest, ElementXmlStandsOnItsOwn) {
   ASSERT_TRUE(reparsed.LoadXml(xml)) << xml;
   const DomNode job = reparsed.DocumentElement();
   EXPECT_EQ(job.Name(), "Job");
-  EXPECT_EQ(job.AttributeName(0), "x:a");
-  EXPECT_EQ(job.AttributeValue(0), "<1>");
+  ASSERT_FALSE(job.Attributes().empty());
+  EXPECT_EQ(job.Attributes()[0].name, "x:a");
+  EXPECT_EQ(job.Attributes()[0].value, "<1>");
   EXPECT_EQ(job.FirstChild().FirstChild().Text(), "a&b");
   EXPECT_EQ(xml.find("other="), std::string::npos);
 }
