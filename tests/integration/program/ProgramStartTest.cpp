@@ -39,7 +39,10 @@ class ProgramStartTest : public ::testing::Test {
     run.environment["TMPDIR"] = (root / "tmp").string();
     run.environment["DOWNLOADER_UI"] = "console";
     run.environment["CORVANE_REGISTRY_FILE"] = (root / "no-registry.reg").string();
-    run.unsetEnvironment = {"DOWNLOADER_DEBUG_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY"};
+    // The user's language is English; the system's is this machine's.
+    run.environment["LANG"] = "C.UTF-8";
+    run.unsetEnvironment = {"DOWNLOADER_DEBUG_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "LC_ALL",
+                            "LC_MESSAGES"};
     run.deadline = std::chrono::seconds(30);
     return RunProgram(run);
   }
@@ -78,19 +81,26 @@ TEST_F(ProgramStartTest, EmptyFolderRunLogsEveryStepAndExitsZero) {
   EXPECT_TRUE(first.exited);
   EXPECT_EQ(first.exitStatus, 0);
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 13u) << Log();
+  ASSERT_GE(lines.size(), 16u) << Log();
   EXPECT_EQ(lines[0], "Downloader: Entering");
   EXPECT_EQ(lines[2], "Downloader - Application Version [0.1.0.15]");
   EXPECT_THAT(lines[3], HasSubstr("Downloader - Today's date (DDMMYYYY): "));
   EXPECT_THAT(lines[3], HasSubstr(". Tickcount:"));
   EXPECT_EQ(lines[4], "Downloader - ParseCmdLine - Command line: " + std::string(BUILD_BIN_DIR) + "/downloader");
   EXPECT_EQ(lines[5], "Downloader - ParseCmdLine - No switches found. Using defaults.");
-  EXPECT_EQ(lines[6], "Downloader - Loading manifest file [manifest.xml]");
-  EXPECT_EQ(lines[7], "Downloader - Unable to load manifest file manifest.xml. Exiting");
-  EXPECT_THAT(lines[9], HasSubstr("Downloader - GetLastError "));
-  EXPECT_EQ(lines[10], "Downloader: ExitInstance");
-  EXPECT_EQ(lines[11], "Downloader: Leaving");
-  EXPECT_EQ(lines[12], "");
+  EXPECT_EQ(lines[6], "AppLanguage: getFourLetterLanguageAcronym - GetUserDefaultLanguage");
+  EXPECT_EQ(lines[7], "AppLanguage: languageAcronymLookup - LANGID code 0x0409");
+  // The system's language decides the rest of the language lines.
+  std::size_t k = 8;
+  while (k < lines.size() && lines[k].rfind("Downloader - Four letter language acronym [", 0) != 0) ++k;
+  ASSERT_EQ(lines.size(), k + 9) << Log();
+  EXPECT_THAT(lines[k + 1], HasSubstr("Downloader - Resource Dll "));
+  EXPECT_EQ(lines[k + 2], "Downloader - Loading manifest file [manifest.xml]");
+  EXPECT_EQ(lines[k + 3], "Downloader - Unable to load manifest file manifest.xml. Exiting");
+  EXPECT_THAT(lines[k + 5], HasSubstr("Downloader - GetLastError "));
+  EXPECT_EQ(lines[k + 6], "Downloader: ExitInstance");
+  EXPECT_EQ(lines[k + 7], "Downloader: Leaving");
+  EXPECT_EQ(lines[k + 8], "");
   const std::string firstLog = Log();
 
   Run({});
