@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CDownloaderApp.h"
+#include "app/ProgramInformation.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/instance/AnsweringMutexes.h"
@@ -34,6 +36,10 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (const auto information = ProgramInformation(std::vector<std::string>(argv, argv + argc))) {
+    std::fputs(information->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // The user's formats for dates and times, messages and the character set;
   // numbers are always read with "." as the decimal point, so LC_NUMERIC
   // stays "C".

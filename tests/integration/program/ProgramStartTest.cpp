@@ -224,3 +224,31 @@ TEST_F(ProgramStartTest, ALinkPlantedAtTheLogPathIsNotFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramStartTest, HelpAndVersionSayWhatTheyShouldAndDoNothingElse) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string startsWith;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Usage: downloader [-manifest FILE...]"},
+      {{"--version"}, "downloader 0.1.0.15\n"},
+      {{"-manifest", "a.xml", "--version", "--help"}, "downloader 0.1.0.15\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Run(c.arguments);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output.rfind(c.startsWith, 0), 0u) << result.output;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_FALSE(fs::exists(root / "tmp" / "downloader.log")) << c.startsWith;
+  }
+  // A switch of the program's own kind is parsed as ever: unknown, ignored.
+  const ProgramResult ignored = Run({"-help"});
+  EXPECT_EQ(ignored.output, "");
+  EXPECT_TRUE(fs::exists(root / "tmp" / "downloader.log"));
+}
+
+}  // namespace
