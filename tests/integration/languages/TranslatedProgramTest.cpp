@@ -64,6 +64,7 @@ TEST_F(TranslatedProgramTest, TheMessageInTheUsersLanguage) {
   };
   const Case cases[] = {
       {{{"LANG", "de_DE.UTF-8"}}, kGerman, "deww"},
+      {{{"LANGUAGE", "de"}}, kGerman, "deww"},
       {{{"LANGUAGE", "ja:de"}, {"LANG", "de_DE.UTF-8"}}, kJapanese, "jaww"},
       {{{"LC_ALL", "ar_EG.UTF-8"}}, kArabic, "arww"},
       {{{"LANG", "fr_FR.UTF-8"}}, kEnglish, "frww"},  // no French library here
