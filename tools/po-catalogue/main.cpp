@@ -5,6 +5,10 @@
 // or a line break.
 //
 //   po-catalogue TRANSLATION.po OUTPUT.cpp
+//   po-catalogue --template TEMPLATE.pot
+//
+// The second form checks the translators' template: every text of the
+// catalogue, each under its number with its current English text.
 //
 // The header fields "Language", "X-Dialog-Font" and "X-Dialog-Width-Percent"
 // give the library's language and dialog layout; Arabic, Hebrew, Persian and
@@ -18,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <type_traits>
 #include <string>
 
@@ -27,6 +32,7 @@
 namespace {
 
 const char* poFileName = "";
+constexpr int kLastTextNumber = 10000;  // above every number of the catalogue
 
 [[noreturn]] void Fatal(const std::string& text) {
   std::cerr << poFileName << ": " << text << "\n";
@@ -77,17 +83,18 @@ std::string Literal(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: po-catalogue TRANSLATION.po OUTPUT.cpp\n";
+    std::cerr << "usage: po-catalogue TRANSLATION.po OUTPUT.cpp\n       po-catalogue --template TEMPLATE.pot\n";
     return 2;
   }
-  poFileName = argv[1];
+  const bool templateOnly = std::string(argv[1]) == "--template";
+  poFileName = templateOnly ? argv[2] : argv[1];
   const po_xerror_handler handler{ReportError, ReportError2};
-  std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree> file(po_file_read(argv[1], &handler));
+  std::unique_ptr<std::remove_pointer_t<po_file_t>, PoFileFree> file(po_file_read(poFileName, &handler));
   if (!file) Fatal("cannot be read");
 
   const char* header = po_file_domain_header(file.get(), nullptr);
   const std::string language = HeaderField(header, "Language");
-  if (language.empty()) Fatal("no Language in the header");
+  if (language.empty() && !templateOnly) Fatal("no Language in the header");
   const std::string font = HeaderField(header, "X-Dialog-Font");
   const std::string widthText = HeaderField(header, "X-Dialog-Width-Percent");
   unsigned width = 100;
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
 
   const EnglishCatalogue english;
   std::map<int, std::string> texts;
+  std::set<int> listed;
   bool refused = false;
   std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, IteratorFree> messages(po_message_iterator(file.get(), nullptr));
   for (po_message_t message = po_next_message(messages.get()); message != nullptr;
@@ -123,6 +131,7 @@ int main(int argc, char** argv) {
       refused = true;
       continue;
     }
+    listed.insert(number);
     const std::string translation = po_message_msgstr(message);
     if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet
     for (const std::string& problem : TranslationProblems(msgid, translation)) {
@@ -133,6 +142,15 @@ int main(int argc, char** argv) {
       std::cerr << poFileName << ": text " << number << " is translated twice\n";
       refused = true;
     }
+  }
+  if (templateOnly) {
+    for (int number = 0; number < kLastTextNumber; ++number) {
+      if (!english.Text(number).empty() && listed.count(number) == 0) {
+        std::cerr << poFileName << ": text " << number << " of the catalogue is missing\n";
+        refused = true;
+      }
+    }
+    return refused ? 1 : 0;
   }
   if (refused) return 1;
 
