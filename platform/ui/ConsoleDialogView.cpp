@@ -39,7 +39,7 @@ void ConsoleDialogView::ShowControl(int control, bool visible) {
   visible_[control] = visible;
   if (shown_ && visible && control == kClosingText) {
     EndBarLine();
-    std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control]).c_str());
+    std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control], TerminalWidth(out_)).c_str());
     std::fflush(out_);
   }
 }
@@ -123,7 +123,7 @@ void ConsoleDialogView::Show() {
   for (int control : kTextControls) {
     const auto visible = visible_.find(control);
     if (visible != visible_.end() && !visible->second) continue;
-    if (!texts_[control].empty()) std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control]).c_str());
+    if (!texts_[control].empty()) std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control], TerminalWidth(out_)).c_str());
   }
   DrawProgress();
 }

@@ -111,7 +111,7 @@ void ConsoleLanguageLocationView::Draw() {
   std::fprintf(out_, "[%s]\n", title_.c_str());
   for (int control : kTextControls) {
     if (IsVisible(control) && !texts_[control].empty()) {
-      std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control]).c_str());
+      std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[control], TerminalWidth(out_)).c_str());
     }
   }
   const bool listsShown = IsVisible(kLanguageList) && IsVisible(kCountryList);

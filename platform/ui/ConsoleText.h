@@ -1,20 +1,21 @@
 #pragma once
 // How the console writes the texts of a window and reads the user's answers.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace platform {
 
 // The text indented by two blanks on every line, carriage returns dropped.
-inline std::string IndentedConsoleText(const std::string& text) {
-  std::string out = "  ";
-  for (char c : text) {
-    if (c == '\r') continue;
-    out += c;
-    if (c == '\n') out += "  ";
-  }
-  return out;
-}
+// With a width (the terminal's columns), each line is broken at word
+// boundaries, or between two wide (East Asian) characters, so that no line
+// is wider; a word longer than a line is broken where it must be. Width 0
+// keeps every line whole.
+std::string IndentedConsoleText(const std::string& text, std::size_t width = 0);
+
+// The columns of the terminal the stream writes to; 0 when it is not a
+// terminal (a pipe or a file keeps texts unbroken).
+std::size_t TerminalWidth(std::FILE* out);
 
 // One line of input without its line end; false at the end of the input.
 inline bool ReadConsoleLine(std::FILE* in, std::string& line) {

@@ -7,27 +7,21 @@
 #include "platform/ui/ConsoleDeviceSelectionView.h"
 #include "platform/ui/ConsoleDialogView.h"
 #include "platform/ui/ConsoleLanguageLocationView.h"
+#include "platform/ui/ConsoleText.h"
 
 namespace platform {
 
 ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* in)
     : out_(out), in_(in), interactive_(in != nullptr && ::isatty(::fileno(in)) == 1) {}
 
-std::string ConsoleBoxText(const MessageBoxRequest& request) {
+std::string ConsoleBoxText(const MessageBoxRequest& request, std::size_t width) {
   std::string box = "[" + request.caption + "]";
   if (request.icon == MessageBoxIcon::Warning) box += " (warning)";
-  box += "\n  ";
-  for (char c : request.text) {
-    if (c == '\r') continue;
-    box += c;
-    if (c == '\n') box += "  ";
-  }
-  box += "\n";
-  return box;
+  return box + "\n" + IndentedConsoleText(request.text, width) + "\n";
 }
 
 int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
-  const std::string box = ConsoleBoxText(request);
+  const std::string box = ConsoleBoxText(request, TerminalWidth(out_));
   std::fputs(box.c_str(), out_);
   if (interactive_) {
     std::fputs("  [ OK ] (press Enter)", out_);

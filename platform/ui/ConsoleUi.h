@@ -24,7 +24,8 @@ class ConsoleUi : public Ui {
   ConsoleDeviceSelectionView* frontSelection_ = nullptr;
 };
 
-// The text of a box as the console shows it: CR dropped, lines indented.
-std::string ConsoleBoxText(const MessageBoxRequest& request);
+// The text of a box as the console shows it: CR dropped, lines indented,
+// broken to the width (0: lines kept whole).
+std::string ConsoleBoxText(const MessageBoxRequest& request, std::size_t width = 0);
 
 }  // namespace platform
