@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "ConsoleFiles.h"
 #include "DeliveryFixture.h"
 #include "app/TextSource.h"
 #include "jobs/fwlocdl/FwLocDl.h"
@@ -372,10 +373,7 @@ TEST_F(LanguageDialogTest, F1ShowsTheVersionsAndTheDialogStaysOpen) {
 // With standard input not a terminal, the console implies Next on both pages:
 // the printer keeps its settings.
 TEST(LanguageDialogWithoutTerminalTest, EveryPageTakesItsDefaultButton) {
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile()), in(std::tmpfile());
+  File out(std::tmpfile()), in(std::tmpfile());
   FakePlatform fake;
   platform::ConsoleUi console(out.get(), in.get());
   platform::Platform services = fake.services;

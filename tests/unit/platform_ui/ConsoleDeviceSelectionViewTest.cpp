@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ConsoleFiles.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,19 +19,6 @@ namespace {
 using platform::Message;
 using platform::MessageType;
 using ::testing::HasSubstr;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string Contents(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
-  return text;
-}
 
 class ConsoleDeviceSelectionViewTest : public ::testing::Test {
  protected:

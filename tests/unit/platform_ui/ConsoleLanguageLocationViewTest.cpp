@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "ConsoleFiles.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -16,19 +18,6 @@ using platform::Message;
 using platform::MessageType;
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string Contents(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
-  return text;
-}
 
 class ConsoleLanguageLocationViewTest : public ::testing::Test {
  protected:
