@@ -9,6 +9,11 @@
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 
+// The installer's values for the network printer "Brivora" at 10.0.0.5.
+inline constexpr char kNetworkPrinterRegistry[] =
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
+    "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
+
 class DeliveryFixture : public ::testing::Test {
  protected:
   DeliveryFixture() {

@@ -19,10 +19,6 @@ using platform::MessageType;
 
 namespace {
 
-const char kRegistry[] =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
-    "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
-
 std::string Section(const std::string& version = "20260101", const std::string& busytime = "2.5") {
   return "<AutoFwDl name=\"fw\"><NotReadyStates><NotReadyState>processing</NotReadyState></NotReadyStates>"
          "<DownloadFile version=\"" + version + "\" busytime=\"" + busytime +
@@ -36,7 +32,7 @@ const std::string kFirmware = "@PJL COMMENT DATECODE=20260101\r\nfirmware bytes\
 class AutoFwDlTest : public DeliveryFixture {
  protected:
   AutoFwDlTest() {
-    fake.WriteRegistry(kRegistry);
+    fake.WriteRegistry(kNetworkPrinterRegistry);
     fake.spooler.SetPrinters({"Brivora"});
     File("fw.rfu", kFirmware);
     // The user closes the dialog whenever it shows.

@@ -30,10 +30,6 @@ using platform::MessageType;
 
 namespace {
 
-const char kRegistry[] =
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n\"Port\"=\"IP_10.0.0.5\"\r\n\"PrinterName\"=\"Brivora\"\r\n"
-    "\"ConnectionType\"=\"network\"\r\n\"IPAddress\"=\"10.0.0.5\"\r\n\"MACAddress\"=\"0012A9B3C4D5\"\r\n";
-
 const char kConfigPage[] = "/DevMgmt/ProductConfigDyn.xml";
 const char kCapabilitiesPage[] = "/DevMgmt/ProductConfigCap.xml";
 const char kStatusPage[] = "/DevMgmt/ProductStatusDyn.xml";
@@ -173,7 +169,7 @@ class FwLocDlTest : public DeliveryFixture {
     fake.services.http = &printer;
     // The spooler's printer keys come from its queues.
     fake.services.registry = &spoolerKeys;
-    fake.WriteRegistry(kRegistry);
+    fake.WriteRegistry(kNetworkPrinterRegistry);
     fake.spooler.SetPrinters({"Brivora"});
     File("fw.rfu", kFirmware);
     File("loc-fr.bin", kFrench);
@@ -412,7 +408,7 @@ TEST_F(FwLocDlTest, EarlyEndingsAndTheirCodes) {
        "FwLocDl -startImpl - Device is calibrating"},
   };
   for (const Case& c : cases) {
-    fake.WriteRegistry(kRegistry);
+    fake.WriteRegistry(kNetworkPrinterRegistry);
     fake.spooler.SetPrinters({"Brivora"});
     Serve(Printer{}, "ready");
     c.arrange();
