@@ -9,6 +9,9 @@ namespace {
 
 constexpr unsigned kPrinterHttpPort = 8080;
 constexpr unsigned kTimeoutMs = 12000;
+// A printer that keeps each wait under the time-out but never finishes (a
+// byte a second) is given up after this long for the whole exchange.
+constexpr unsigned kExchangeTimeoutMs = 60000;
 // The raw response headers must fit a buffer of 512 characters with its
 // terminator.
 constexpr std::size_t kHeaderBufferChars = 512;
@@ -43,6 +46,7 @@ bool CDeviceInfo::SendHttpViaNetwork(eHTTPRequestType type, std::string pagePath
   request.path = pagePath;
   request.connectTimeoutMs = kTimeoutMs;
   request.receiveTimeoutMs = kTimeoutMs;
+  request.exchangeTimeoutMs = kExchangeTimeoutMs;
   request.maxBodyBytes = kMaxResponseBytes;
   if (type == HTTP_PUT) {
     request.body = platform::Utf8ToLocaleBytes(*m_pDocument);
@@ -78,6 +82,7 @@ bool CDeviceInfo::SendHttpViaNetwork(eHTTPRequestType type, std::string pagePath
     m_pDocument->clear();
     if (response.failure == Failure::Receive) {
       log_->Write("DeviceInfo: SendHttpViaNetwork InternetQueryDataAvailable failed");
+      log_->Write("DeviceInfo: GetLastError %d (%s)", response.errorCode, response.errorText);
       return false;
     }
     if (response.failure == Failure::BodyTooLarge) {

@@ -177,6 +177,7 @@ CURLcode SetUpTransfer(CURL* handle, char* errorBuffer, const std::string& userA
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   set(CURLOPT_USERAGENT, userAgent.c_str());
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.exchangeTimeoutMs));
   // The receive limit is the longest time without data. libcurl's low-speed
   // check averages over several seconds and so ends a stalled exchange late;
   // it stays as a backstop behind the exact check of the progress callback.

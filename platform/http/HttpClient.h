@@ -19,6 +19,7 @@ struct HttpRequest {
   bool readBody = true;  // false: the response body is not read
   unsigned connectTimeoutMs = 12000;
   unsigned receiveTimeoutMs = 12000;  // the longest time without received data
+  unsigned exchangeTimeoutMs = 0;     // the longest the whole exchange may take; 0: no limit
   std::size_t maxBodyBytes = 8u << 20;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -260,6 +261,27 @@ TEST_F(CurlHttpClientTest, StalledBodyFailsInTheReceiveStep) {
   EXPECT_EQ(response.errorCode, CURLE_OPERATION_TIMEDOUT);
   EXPECT_FALSE(response.errorText.empty());
   EXPECT_EQ(response.body, "<partial>");
+}
+
+TEST_F(CurlHttpClientTest, ADripThatKeepsEveryWaitShortEndsAtTheExchangeLimit) {
+  // A byte every 200 ms never trips the receive limit; the exchange limit ends it.
+  server_.Routes().Get("/drips", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "text/xml", [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return sink.write("d", 1);
+    });
+  });
+  server_.Start("127.0.0.2");
+  HttpRequest request = Get("/drips");
+  request.receiveTimeoutMs = 1000;
+  request.exchangeTimeoutMs = 1500;
+
+  const HttpResponse response = Connect()->Send(request);
+
+  EXPECT_EQ(response.failure, Failure::Receive);
+  EXPECT_EQ(response.errorCode, CURLE_OPERATION_TIMEDOUT);
+  EXPECT_FALSE(response.errorText.empty());
+  EXPECT_LT(response.body.size(), 1000u);
 }
 
 TEST_F(CurlHttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnored) {

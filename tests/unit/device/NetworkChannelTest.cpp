@@ -45,6 +45,7 @@ TEST_F(NetworkChannelTest, GetReturnsTheBodyWithPercentSignsReplaced) {
   EXPECT_FALSE(request.sendBody);
   EXPECT_EQ(request.connectTimeoutMs, 12000u);
   EXPECT_EQ(request.receiveTimeoutMs, 12000u);
+  EXPECT_EQ(request.exchangeTimeoutMs, 60000u);
   const auto lines = fake.LogLines();
   EXPECT_THAT(lines, Contains("DeviceInfo: SendHttpViaNetwork:HttpOpenRequest GET "
                               "10.0.0.5:8080/DevMgmt/ProductStatusDyn.xml"));
