@@ -16,6 +16,8 @@ constexpr std::string_view kDevMgmtPrefix = "/DevMgmt/";
 constexpr std::string_view kStatePage = "/sim/state";
 constexpr std::string_view kControlPage = "/sim/control";
 constexpr std::size_t kLongHeaderLength = 640;
+constexpr std::size_t kHugeHeaderLength = 100 * 1024;
+constexpr std::size_t kDeepNesting = 200000;
 constexpr int kBadRequest = 400;
 
 // The message may quote the request (an element name, a value).
@@ -53,12 +55,29 @@ DeviceResponse PlainText(int status, std::string text) {
   return response;
 }
 
-std::string LongHeaderValue() {
+std::string DiagnosticsHeaderValue(std::size_t length) {
   std::string value;
-  while (value.size() < kLongHeaderLength) {
+  while (value.size() < length) {
     value += "diagnostic-session-0123456789abcdef;";
   }
-  return value.substr(0, kLongHeaderLength);
+  return value.substr(0, length);
+}
+
+// A document whose elements nest far deeper than any parser should follow.
+std::string DeepDocument() {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  text.reserve(text.size() + kDeepNesting * 7);
+  for (std::size_t i = 0; i < kDeepNesting; ++i) text += "<a>";
+  for (std::size_t i = 0; i < kDeepNesting; ++i) text += "</a>";
+  return text;
+}
+
+// Zero bytes after the XML declaration and in the middle of the document.
+std::string WithZeroBytes(std::string body) {
+  const std::size_t declarationEnd = body.find("?>");
+  body.insert(body.size() / 2, 1, '\0');
+  if (declarationEnd != std::string::npos) body.insert(declarationEnd + 2, 1, '\0');
+  return body;
 }
 
 std::string_view DeliveryNote(DeviceResponse::Delivery delivery) {
@@ -67,6 +86,8 @@ std::string_view DeliveryNote(DeviceResponse::Delivery delivery) {
     case DeviceResponse::Delivery::kSlow: return " slow";
     case DeviceResponse::Delivery::kEndless: return " endless";
     case DeviceResponse::Delivery::kDrop: return " dropped";
+    case DeviceResponse::Delivery::kCut: return " cut";
+    case DeviceResponse::Delivery::kSilent: return " unanswered";
   }
   return "";
 }
@@ -99,6 +120,8 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view channel
   const auto document = DocumentForPath(path);
   if (faults.Has(PrinterFault::kDrop)) {
     response.delivery = DeviceResponse::Delivery::kDrop;
+  } else if (faults.Has(PrinterFault::kSilent)) {
+    response.delivery = DeviceResponse::Delivery::kSilent;
   } else if (faults.Has(PrinterFault::kNotFound) || !document) {
     response = HtmlPage(404, "The page was not found on this printer.");
   } else if (method == "GET") {
@@ -106,9 +129,18 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view channel
     const PrinterState state = *document == DeviceDocument::kProductStatusDyn
                                    ? printer_.TakeSnapshotForStatusRead(statusWord)
                                    : printer_.Snapshot();
-    response.body = RenderDocument(*document, state, statusWord, faults.Has(PrinterFault::kPercent));
+    response.body = faults.Has(PrinterFault::kDeep)
+                        ? DeepDocument()
+                        : RenderDocument(*document, state, statusWord, faults.Has(PrinterFault::kPercent));
+    if (faults.Has(PrinterFault::kNul)) response.body = WithZeroBytes(std::move(response.body));
     if (faults.Has(PrinterFault::kEndless)) {
       response.delivery = DeviceResponse::Delivery::kEndless;
+    } else if (faults.Has(PrinterFault::kCut)) {
+      response.delivery = DeviceResponse::Delivery::kCut;
+    } else if (faults.Has(PrinterFault::kDrip)) {
+      response.delivery = DeviceResponse::Delivery::kSlow;
+      response.paceBytes = 1;
+      response.paceInterval = kDripInterval;
     } else if (faults.Has(PrinterFault::kSlow)) {
       response.delivery = DeviceResponse::Delivery::kSlow;
     }
@@ -117,8 +149,10 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view channel
   } else {
     response = HtmlPage(405, "This page does not take that method.");
   }
-  if (faults.Has(PrinterFault::kLongHeaders)) {
-    response.headers.emplace_back("X-Device-Diagnostics", LongHeaderValue());
+  if (faults.Has(PrinterFault::kHugeHeaders)) {
+    response.headers.emplace_back("X-Device-Diagnostics", DiagnosticsHeaderValue(kHugeHeaderLength));
+  } else if (faults.Has(PrinterFault::kLongHeaders)) {
+    response.headers.emplace_back("X-Device-Diagnostics", DiagnosticsHeaderValue(kLongHeaderLength));
   }
   return response;
 }
@@ -135,6 +169,12 @@ DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view channel, st
   DeviceResponse response;
   if (faults.Has(PrinterFault::kRefusePut)) {
     record("no answer: refuse-put");
+    response.delivery = DeviceResponse::Delivery::kDrop;
+    return response;
+  }
+  if (faults.Has(PrinterFault::kRestartPut)) {
+    record("no answer: restart-put");
+    lifecycle_.Restart();
     response.delivery = DeviceResponse::Delivery::kDrop;
     return response;
   }

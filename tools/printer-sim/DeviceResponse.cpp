@@ -27,4 +27,6 @@ const std::string& EndlessChunk() {
   return chunk;
 }
 
+std::string_view CutBody(std::string_view body) { return body.substr(0, body.size() / 2); }
+
 }  // namespace printer_sim

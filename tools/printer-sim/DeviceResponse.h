@@ -3,6 +3,7 @@
 // network or the USB channel.
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,11 @@ namespace printer_sim {
 struct DeviceResponse {
   enum class Delivery {
     kWhole,    // status, headers and body at once
-    kSlow,     // the body trickles: kSlowChunkBytes every kSlowChunkInterval
+    kSlow,     // the body trickles: paceBytes every paceInterval
     kEndless,  // no length; filler blocks without end after the headers
     kDrop,     // the connection is closed without an answer
+    kCut,      // the whole body's length announced, half of it sent, then closed
+    kSilent,   // the connection is kept and never answered
   };
 
   int status = 200;
@@ -21,10 +24,11 @@ struct DeviceResponse {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;  // besides type and length
   Delivery delivery = Delivery::kWhole;
+  std::size_t paceBytes = 4;                           // kSlow: bytes at a time
+  std::chrono::milliseconds paceInterval{500};         // kSlow: the pause after each
 };
 
-inline constexpr std::size_t kSlowChunkBytes = 4;
-inline constexpr std::chrono::milliseconds kSlowChunkInterval(500);
+inline constexpr std::chrono::milliseconds kDripInterval(1000);
 inline constexpr std::chrono::milliseconds kEndlessChunkInterval(10);
 
 // The reason phrase of the status line.
@@ -33,5 +37,8 @@ const char* ReasonPhrase(int status);
 // One block of an endless body (16 KiB of XML-looking filler, always the
 // same, so an endless answer costs no memory).
 const std::string& EndlessChunk();
+
+// The part of a body that a cut answer delivers: its first half.
+std::string_view CutBody(std::string_view body);
 
 }  // namespace printer_sim

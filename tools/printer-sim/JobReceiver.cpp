@@ -15,6 +15,8 @@ namespace {
 // A sender that stays silent this long has finished its job.
 constexpr std::chrono::seconds kJobIdleLimit(90);
 constexpr std::size_t kReceiveChunk = 64 * 1024;
+// With the raw-close fault the port closes a job's connection here.
+constexpr std::size_t kRawCloseBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -26,12 +28,21 @@ void JobReceiver::Receive(int connection, std::string_view alreadyRead, const St
     LogEvent("{}: job not kept: {}", channel, error);
   }
   bool writable = entry && entry->Append(alreadyRead);
+  const bool closesEarly = printer_.Faults().Has(PrinterFault::kRawClose);
+  std::size_t received = alreadyRead.size();
   std::array<char, kReceiveChunk> buffer{};
   ReadOutcome outcome{ReadStatus::kData};
   while (outcome.status == ReadStatus::kData) {
+    if (closesEarly && received >= kRawCloseBytes) {
+      ::shutdown(connection, SHUT_RDWR);
+      LogEvent("{}: connection closed after {} bytes (raw-close), job dropped", channel, received);
+      if (entry) spool_.Discard(std::move(entry));
+      return;
+    }
     outcome = ReadSome(connection, buffer, stop, kJobIdleLimit);
-    if (outcome.status == ReadStatus::kData && writable) {
-      writable = entry->Append({buffer.data(), outcome.size});
+    if (outcome.status == ReadStatus::kData) {
+      received += outcome.size;
+      if (writable) writable = entry->Append({buffer.data(), outcome.size});
     }
   }
   ::shutdown(connection, SHUT_RDWR);

@@ -8,7 +8,7 @@
 namespace printer_sim {
 namespace {
 
-constexpr std::array<std::pair<PrinterFault, std::string_view>, 8> kFaultNames{{
+constexpr std::array<std::pair<PrinterFault, std::string_view>, 16> kFaultNames{{
     {PrinterFault::kNotFound, "404"},
     {PrinterFault::kSlow, "slow"},
     {PrinterFault::kEndless, "endless"},
@@ -17,6 +17,14 @@ constexpr std::array<std::pair<PrinterFault, std::string_view>, 8> kFaultNames{{
     {PrinterFault::kDrop, "drop"},
     {PrinterFault::kRefuse, "refuse"},
     {PrinterFault::kRefusePut, "refuse-put"},
+    {PrinterFault::kDrip, "drip"},
+    {PrinterFault::kHugeHeaders, "huge-headers"},
+    {PrinterFault::kDeep, "deep"},
+    {PrinterFault::kNul, "nul"},
+    {PrinterFault::kCut, "cut"},
+    {PrinterFault::kSilent, "silent"},
+    {PrinterFault::kRawClose, "raw-close"},
+    {PrinterFault::kRestartPut, "restart-put"},
 }};
 
 }  // namespace

@@ -16,6 +16,14 @@ enum class PrinterFault : std::uint8_t {
   kDrop,         // "drop": the connection is closed without an answer
   kRefuse,       // "refuse": the document ports stop listening
   kRefusePut,    // "refuse-put": a settings PUT is closed without an answer
+  kDrip,         // "drip": the body trickles one byte a second
+  kHugeHeaders,  // "huge-headers": a response header of 100 KiB
+  kDeep,         // "deep": documents nested 200,000 elements deep
+  kNul,          // "nul": zero bytes inside the documents
+  kCut,          // "cut": the connection closes halfway through the body
+  kSilent,       // "silent": the connection is taken and never answered
+  kRawClose,     // "raw-close": the raw port closes after the first MiB of a job
+  kRestartPut,   // "restart-put": a settings PUT is read, then the printer restarts unanswered
 };
 
 class FaultSet {

@@ -12,6 +12,9 @@
 namespace printer_sim {
 namespace {
 
+// A silent printer holds the channel this long, or until it stops.
+constexpr std::chrono::hours kSilenceLimit(1);
+
 constexpr std::string_view kChannel = "usb";
 // The channel is closed when the client writes nothing for this long.
 constexpr std::chrono::seconds kIdleLimit(60);
@@ -101,8 +104,8 @@ bool UsbChannelServer::Answer(int connection, const DeviceResponse& response, co
         return false;
       }
       for (std::string_view rest = response.body; !rest.empty();) {
-        const std::string_view piece = rest.substr(0, kSlowChunkBytes);
-        if (!WriteAll(connection, piece, stop) || stop.WaitFor(kSlowChunkInterval)) {
+        const std::string_view piece = rest.substr(0, response.paceBytes);
+        if (!WriteAll(connection, piece, stop) || stop.WaitFor(response.paceInterval)) {
           return false;
         }
         rest.remove_prefix(piece.size());
@@ -115,6 +118,12 @@ bool UsbChannelServer::Answer(int connection, const DeviceResponse& response, co
       }
       while (WriteAll(connection, EndlessChunk(), stop) && !stop.WaitFor(kEndlessChunkInterval)) {
       }
+      return false;
+    case DeviceResponse::Delivery::kCut:
+      WriteAll(connection, ResponseHead(response) + std::string(CutBody(response.body)), stop);
+      return false;
+    case DeviceResponse::Delivery::kSilent:
+      stop.WaitFor(kSilenceLimit);
       return false;
   }
   return false;

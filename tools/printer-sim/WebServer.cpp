@@ -13,6 +13,7 @@ namespace printer_sim {
 namespace {
 
 constexpr std::chrono::seconds kStartLimit(5);
+constexpr std::chrono::hours kSilenceLimit(1);
 
 // Reuse of the address lets the port be bound again right after a
 // restart; no SO_REUSEPORT, so a second process cannot share the port.
@@ -71,11 +72,14 @@ void WebServer::InstallRoutes() {
     for (const auto& [name, value] : response.headers) {
       reply.set_header(name, value);
     }
+    const auto drop = [&] {
+      if (!DropConnection(request.local_port, request.remote_addr, request.remote_port)) {
+        LogEvent("{}: connection from {}:{} not found to drop", channel_, request.remote_addr, request.remote_port);
+      }
+    };
     switch (response.delivery) {
       case DeviceResponse::Delivery::kDrop:
-        if (!DropConnection(request.local_port, request.remote_addr, request.remote_port)) {
-          LogEvent("{}: connection from {}:{} not found to drop", channel_, request.remote_addr, request.remote_port);
-        }
+        drop();
         break;
       case DeviceResponse::Delivery::kWhole:
         if (!response.body.empty() || !response.contentType.empty()) {
@@ -86,12 +90,29 @@ void WebServer::InstallRoutes() {
         auto body = std::make_shared<const std::string>(std::move(response.body));
         reply.set_content_provider(
             body->size(), response.contentType,
-            [this, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-              const std::size_t count = std::min(kSlowChunkBytes, length);
-              return sink.write(body->data() + offset, count) && !stopping_.WaitFor(kSlowChunkInterval);
+            [this, body, bytes = response.paceBytes, pause = response.paceInterval](
+                std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+              const std::size_t count = std::min(bytes, length);
+              return sink.write(body->data() + offset, count) && !stopping_.WaitFor(pause);
             });
         break;
       }
+      case DeviceResponse::Delivery::kCut: {
+        // The whole length is announced; the provider gives up halfway, and
+        // the server closes the connection.
+        auto sent = std::make_shared<const std::string>(CutBody(response.body));
+        reply.set_content_provider(response.body.size(), response.contentType,
+                                   [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     if (offset < sent->size()) sink.write(sent->data() + offset, sent->size() - offset);
+                                     return false;
+                                   });
+        break;
+      }
+      case DeviceResponse::Delivery::kSilent:
+        // Held until the printer stops; the client gives up long before.
+        stopping_.WaitFor(kSilenceLimit);
+        drop();
+        break;
       case DeviceResponse::Delivery::kEndless:
         reply.set_content_provider(response.contentType, [this](std::size_t, httplib::DataSink& sink) {
           const std::string& chunk = EndlessChunk();
