@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -110,6 +111,22 @@ TEST_F(InstalledFolderTest, ProgramsAndLibrariesFindWhatTheyNeedInTheMovedFolder
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || !IsElfFile(entry.path())) continue;
     EXPECT_EQ(listed.count(fs::relative(entry.path(), folder).string()), 1u) << entry.path();
+  }
+}
+
+TEST_F(InstalledFolderTest, EveryFileTheManifestsNameIsInTheFolder) {
+  // Files are named by fileName attributes (FwLocDl) and by the text of
+  // DownloadFile elements (AutoFwDl, CustomPrnDl).
+  const std::regex named(R"re(fileName="([^"]+)"|<DownloadFile[^>]*>([^<]+)</DownloadFile>)re");
+  for (const char* manifest : {"manifest.xml", "demo-localization.xml"}) {
+    SCOPED_TRACE(manifest);
+    const std::string text = ReadFileBytes((folder / manifest).string());
+    int count = 0;
+    for (std::sregex_iterator match(text.begin(), text.end(), named), end; match != end; ++match, ++count) {
+      const std::string file = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
+      EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+    }
+    EXPECT_GT(count, 0);
   }
 }
 
