@@ -28,12 +28,13 @@ Installation::Installation(InstallationOptions options) : options_(std::move(opt
     return;
   }
   if (options_.startSimulator) {
-    std::vector<std::string> arguments{"--state", std::string(TEST_DATA_DIR) + "/printer/" + options_.simState,
+    const fs::path state = fs::path(TEST_DATA_DIR) / "printer" / options_.simState;  // a full path stays
+    std::vector<std::string> arguments{"--state", state.string(),
                                        "--address", options_.simAddress, "--http-port", "8080", "--raw-port",
                                        "9100", "--usb-port", "9101", "--program-seconds", "1", "--restart-seconds",
                                        "1"};
     arguments.insert(arguments.end(), options_.simArguments.begin(), options_.simArguments.end());
-    sim_ = std::make_unique<PrinterSimProcess>(arguments);
+    sim_ = std::make_unique<PrinterSimProcess>(arguments, std::chrono::seconds(10), options_.simExecutable);
     if (!sim_->Ready()) problem_ = "printer simulator: " + sim_->Error();
   }
 }

@@ -16,7 +16,9 @@
 #include "RunProgram.h"
 
 struct InstallationOptions {
-  std::string simState = "ready.state";  // a file of tests/data/printer
+  std::string simState = "ready.state";  // a file of tests/data/printer, or a full path
+  // The simulator to start: the build's, or another copy (an installed one).
+  std::filesystem::path simExecutable = test_support::PrinterSimProcess::DefaultExecutable();
   std::string simAddress = "127.0.0.2";
   std::vector<std::string> simArguments;  // more arguments for the simulator
   std::string queue = "Brivora";
