@@ -119,6 +119,12 @@ bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* si
     log_->Write("Downloader - ReadFileWithAlloc: ReadFile() failed");
     return false;
   }
+  // Nor one that grew meanwhile (an installer still copying it): what was
+  // read would be the first part of the file only.
+  if (file.peek() != std::ifstream::traits_type::eof()) {
+    log_->Write("Downloader - ReadFileWithAlloc: file %s grew while it was read, not sent", fileName);
+    return false;
+  }
   return true;
 }
 

@@ -137,4 +137,14 @@ TEST_F(RawPrintJobsTest, ReadFileWithAllocWantsItsOutParameters) {
   EXPECT_FALSE(app.ReadFileWithAlloc(folder.string(), &size, &block));  // a folder is no file
 }
 
+TEST_F(RawPrintJobsTest, AFileLongerThanItMeasuredIsNotSent) {
+  // This file measures 0 bytes and reads as the process's arguments: the
+  // reader sees what it would see of a file still being copied.
+  uint32_t size = 0;
+  ByteStream block;
+  EXPECT_FALSE(app.ReadFileWithAlloc("/proc/self/cmdline", &size, &block));
+  EXPECT_THAT(fake.LogLines(),
+              Contains("Downloader - ReadFileWithAlloc: file /proc/self/cmdline grew while it was read, not sent"));
+}
+
 }  // namespace
