@@ -204,6 +204,8 @@ TEST_F(FwLocDlEndToEndTest, StandaloneEndingsShowTheirMessageAndSendNothing) {
        "errorCode 94, mode STANDALONE."},
       {"write-back refused", "generic-prompt.state", {"--fault", "refuse-put"}, "20240603",
        "An error occurred during the printer update process.", "errorCode 10, mode STANDALONE."},
+      {"printer restarting while the write-back is sent", "generic-prompt.state", {"--fault", "restart-put"},
+       "20240603", "An error occurred during the printer update process.", "errorCode 10, mode STANDALONE."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +242,23 @@ TEST_F(FwLocDlEndToEndTest, ASecondInstanceEndsWhileTheFirstWaitsForItsUser) {
   EXPECT_EQ(first.WaitForExit(), 0);
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode STANDALONE."));
   ExpectNoJob();
+}
+
+TEST_F(FwLocDlEndToEndTest, TwoCopiesStartedInTheSameSecondSendOneBundle) {
+  Install();
+  WriteManifest({});
+  ProgramResult other;
+  std::thread second([&] { other = installation->Run({}); });
+  const ProgramResult first = installation->Run({});
+  second.join();
+  EXPECT_TRUE(first.exited);
+  EXPECT_TRUE(other.exited);
+  EXPECT_THAT(Job(1), HasSubstr("kind=bundle detail=20260101+es"));
+  EXPECT_TRUE(Logged("FwLocDl -startImpl FWLOC_MUTEX mutex exists."));
+  EXPECT_TRUE(Logged("errorCode 96, mode AUTO_ALWAYS_PROMPT."));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode AUTO_ALWAYS_PROMPT."));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(installation->ReceivedJobs().size(), 1u);
 }
 
 TEST_F(FwLocDlEndToEndTest, FirewallModeOpensThePortAndStartsTheFollowUpProgram) {

@@ -79,6 +79,8 @@ bool PrivateCups::AddRawQueue(const std::string& name, const std::string& uri, c
   return Script(arguments);
 }
 
+bool PrivateCups::StopScheduler() { return Script({"stop", folder_.string()}); }
+
 bool PrivateCups::RejectJobs(const std::string& queue) {
   platform::cups::Failure failure;
   platform::cups::HttpConnection http = platform::cups::ConnectToScheduler(Socket(), failure);

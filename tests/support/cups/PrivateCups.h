@@ -58,6 +58,8 @@ class PrivateCups {
   bool AddRawQueue(const std::string& name, const std::string& uri, const std::string& makeAndModel = {});
   // Makes the queue refuse new jobs.
   bool RejectJobs(const std::string& queue);
+  // Stops the scheduler as its service would be stopped; the folder stays.
+  bool StopScheduler();
 
   // Every job the scheduler remembers, of one queue or (empty) all, oldest
   // first. Nothing when the scheduler cannot be asked.
