@@ -9,6 +9,7 @@ namespace platform::cups {
 
 namespace {
 constexpr int kConnectTimeoutMs = 30000;
+std::chrono::milliseconds replyTimeout{30000};
 
 bool HasTypeBits(const cups_dest_t& dest, unsigned bits) {
   const std::string type = Attribute(dest, "printer-type");
@@ -37,9 +38,14 @@ HttpConnection ConnectToScheduler(const std::string& server, Failure& failure) {
     failure.code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     failure.text = "Cannot connect to the print scheduler at " + server;
     if (error != 0) failure.text += std::string(": ") + std::strerror(error);
+    return http;
   }
+  // Without a callback, a wait past the limit fails the request.
+  httpSetTimeout(http.get(), std::chrono::duration<double>(replyTimeout).count(), nullptr, nullptr);
   return http;
 }
+
+void SetReplyTimeout(std::chrono::milliseconds limit) { replyTimeout = limit; }
 
 bool FetchDestinations(http_t* http, DestList& dests, Failure& failure) {
   cups_dest_t* list = nullptr;
@@ -47,6 +53,12 @@ bool FetchDestinations(http_t* http, DestList& dests, Failure& failure) {
   dests = DestList(count, list);
   // The scheduler answers "not found" when it has no printer at all.
   const ipp_status_t status = cupsLastError();
+  // libcups reports a reply that never came as an empty list.
+  if (count == 0 && httpError(http) == ETIMEDOUT) {
+    failure = Failure{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                      "The print scheduler did not answer within " + std::to_string(replyTimeout.count()) + " ms"};
+    return false;
+  }
   if (count == 0 && !Succeeded(status) && status != IPP_STATUS_ERROR_NOT_FOUND) {
     failure = LastFailure();
     return false;

@@ -3,6 +3,7 @@
 // support hold, and the few calls every user of them needs.
 #include <cups/cups.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -86,9 +87,15 @@ bool IsRemote(const cups_dest_t& dest);  // known from another host's scheduler
 bool IsClass(const cups_dest_t& dest);   // a class of printers
 
 // Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
-// 30-second limit for the connection itself. Null on failure, with `failure`
-// filled in.
+// 30-second limit for the connection itself, and the reply limit below for
+// every answer and every write on it. Null on failure, with `failure` filled
+// in.
 HttpConnection ConnectToScheduler(const std::string& server, Failure& failure);
+
+// How long a request on a connection waits for the scheduler before it
+// fails (30 s unless changed): a scheduler that hangs must not hold the
+// program. For tests, which cannot wait that long.
+void SetReplyTimeout(std::chrono::milliseconds limit);
 
 // The destinations the scheduler behind `http` knows. False when it cannot be
 // asked; a scheduler without printers gives an empty list.

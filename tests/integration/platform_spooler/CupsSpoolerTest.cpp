@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <fstream>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -12,6 +15,7 @@
 
 #include <cups/cups.h>
 
+#include "platform/spooler/CupsHandles.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "tests/support/cups/PrivateCups.h"
 #include "tests/support/cups/RawListener.h"
@@ -267,6 +271,56 @@ TEST_F(CupsSpoolerWriteFailureTest, AFailedWriteCancelsTheJob) {
   spooler_.ClosePrinter(printer);
 
   EXPECT_THAT(Jobs(), ElementsAre(JobIs(CupsJobState::Canceled)));
+  EXPECT_EQ(listener_.ReceivedCount(), 0u);
+}
+
+// A scheduler that hangs (its process stopped, the socket still taking
+// connections): every question fails after the reply limit instead of
+// holding the program, and a job caught in the middle is not left behind.
+class CupsSpoolerHungSchedulerTest : public CupsSpoolerTest {
+ protected:
+  void SetUp() override {
+    CupsSpoolerTest::SetUp();
+    platform::cups::SetReplyTimeout(std::chrono::milliseconds(1000));
+    std::ifstream(cups_.Folder() / "cupsd.pid") >> scheduler_;
+    ASSERT_GT(scheduler_, 0);
+  }
+  void TearDown() override {
+    Resume();
+    platform::cups::SetReplyTimeout(std::chrono::milliseconds(30000));
+  }
+  void Hang() { ASSERT_EQ(::kill(scheduler_, SIGSTOP), 0); }
+  void Resume() {
+    if (scheduler_ > 0) ::kill(scheduler_, SIGCONT);
+  }
+
+  pid_t scheduler_ = 0;
+};
+
+TEST_F(CupsSpoolerHungSchedulerTest, QuestionsFailAtTheReplyLimit) {
+  Hang();
+  std::vector<std::string> names{"kept"};
+  EXPECT_FALSE(spooler_.EnumeratePrinters(names));
+  EXPECT_THAT(names, ElementsAre("kept"));
+  EXPECT_THAT(spooler_.LastErrorText(), ::testing::HasSubstr("did not answer within 1000 ms"));
+  EXPECT_EQ(spooler_.OpenPrinter(kQueue), 0u);
+}
+
+TEST_F(CupsSpoolerHungSchedulerTest, AJobCaughtInTheMiddleIsCancelledOnceTheSchedulerIsBack) {
+  const SpoolHandle printer = spooler_.OpenPrinter(kQueue);
+  ASSERT_TRUE(spooler_.StartDoc(printer, kDocument)) << spooler_.LastErrorText();
+  ASSERT_TRUE(spooler_.StartPage(printer));
+  Hang();
+  const Bytes data = RandomBytes(16 * 1024 * 1024);  // far more than the socket holds
+  std::size_t written = 0;
+  EXPECT_FALSE(spooler_.Write(printer, data.data(), data.size(), written));
+  EXPECT_LT(written, data.size());
+  Resume();
+  EXPECT_TRUE(spooler_.EndPage(printer));
+  EXPECT_FALSE(spooler_.EndDoc(printer));
+  spooler_.ClosePrinter(printer);
+
+  EXPECT_THAT(JobsWhenIdle(), ElementsAre(JobIs(CupsJobState::Canceled)));
   EXPECT_EQ(listener_.ReceivedCount(), 0u);
 }
 
