@@ -246,6 +246,11 @@ HttpResponse CurlHttpConnection::Send(const HttpRequest& request) {
   if (exchange.headersTooLarge) {
     return Failed(Failure::Send, result, "response headers larger than " + std::to_string(kMaxHeaderBytes) + " bytes");
   }
+  // libcurl gives up on a single header line past its own limit (100 KiB)
+  // before the line reaches us, and calls that running out of memory.
+  if (result == CURLE_OUT_OF_MEMORY && exchange.headerBytes > 0 && !exchange.finalHeaders) {
+    return Failed(Failure::Send, result, "response header line too long (the HTTP client ran out of room for it)");
+  }
   if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && exchange.stoppedAfterHeaders)) return response;
   CURLcode code = result;
   std::string text = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : std::string(curl_easy_strerror(result));

@@ -263,6 +263,27 @@ TEST_F(CurlHttpClientTest, StalledBodyFailsInTheReceiveStep) {
   EXPECT_EQ(response.body, "<partial>");
 }
 
+TEST_F(CurlHttpClientTest, OversizedHeadersFailTheSendStepWithTheirReason) {
+  // Many lines past the client's 64 KiB for all headers; one line past
+  // libcurl's own limit for a single line.
+  server_.Routes().Get("/many", [](const httplib::Request&, httplib::Response& response) {
+    for (int i = 0; i < 100; ++i) response.set_header("X-Line-" + std::to_string(i), std::string(1000, 'h'));
+    response.set_content("<a/>", "text/xml");
+  });
+  server_.Routes().Get("/one", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Device-Diagnostics", std::string(100 * 1024, 'h'));
+    response.set_content("<a/>", "text/xml");
+  });
+  server_.Start("127.0.0.2");
+
+  const HttpResponse many = Connect()->Send(Get("/many"));
+  EXPECT_EQ(many.failure, Failure::Send);
+  EXPECT_EQ(many.errorText, "response headers larger than 65536 bytes");
+  const HttpResponse one = Connect()->Send(Get("/one"));
+  EXPECT_EQ(one.failure, Failure::Send);
+  EXPECT_THAT(one.errorText, ::testing::HasSubstr("response header line too long"));
+}
+
 TEST_F(CurlHttpClientTest, ADripThatKeepsEveryWaitShortEndsAtTheExchangeLimit) {
   // A byte every 200 ms never trips the receive limit; the exchange limit ends it.
   server_.Routes().Get("/drips", [&](const httplib::Request&, httplib::Response& response) {
