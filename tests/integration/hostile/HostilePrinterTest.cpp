@@ -114,7 +114,7 @@ TEST_F(HostilePrinterTest, MisbehavingPrinters) {
        {"DeviceInfo: SendHttpViaNetwork InternetQueryDataAvailable failed", "bytes remaining to read"}, Job::kNone,
        seconds(60)},
       {"a printer that takes the connection and never answers", {"--fault", "silent"},
-       {"DeviceInfo: SendHttpViaNetwork:HttpSendRequest failed", "no data received for 12000 ms"}, Job::kNone,
+       {"DeviceInfo: SendHttpViaNetwork:HttpSendRequest failed", "DeviceInfo: GetLastError 28 ("}, Job::kNone,
        seconds(60)},
       {"a raw port that closes after the first MiB", {"--fault", "raw-close"},
        {"Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful"}, Job::kNone,
