@@ -1,6 +1,8 @@
 // Files and bytes to the spooler, and the unwinding of every failed step.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "DeliveryFixture.h"
 
 using ::testing::Contains;
@@ -137,14 +139,27 @@ TEST_F(RawPrintJobsTest, ReadFileWithAllocWantsItsOutParameters) {
   EXPECT_FALSE(app.ReadFileWithAlloc(folder.string(), &size, &block));  // a folder is no file
 }
 
-TEST_F(RawPrintJobsTest, AFileLongerThanItMeasuredIsNotSent) {
-  // This file measures 0 bytes and reads as the process's arguments: the
-  // reader sees what it would see of a file still being copied.
-  uint32_t size = 0;
-  ByteStream block;
-  EXPECT_FALSE(app.ReadFileWithAlloc("/proc/self/cmdline", &size, &block));
-  EXPECT_THAT(fake.LogLines(),
-              Contains("Downloader - ReadFileWithAlloc: file /proc/self/cmdline grew while it was read, not sent"));
+TEST_F(RawPrintJobsTest, AFileThatChangesSizeWhileReadIsNotSent) {
+  // Files of the kernel whose measured size is not what they hold: what the
+  // reader sees of a file that shrinks, or grows (an installer still copying
+  // it), between measuring and reading.
+  struct Case {
+    const char* path;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"/sys/devices/system/cpu/online", "Downloader - ReadFileWithAlloc: ReadFile() failed"},  // 4096 measured
+      {"/proc/self/cmdline",  // 0 measured
+       "Downloader - ReadFileWithAlloc: file /proc/self/cmdline grew while it was read, not sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!std::filesystem::exists(c.path)) continue;  // a machine without that file system
+    uint32_t size = 0;
+    ByteStream block;
+    EXPECT_FALSE(app.ReadFileWithAlloc(c.path, &size, &block));
+    EXPECT_THAT(fake.LogLines(), Contains(c.line));
+  }
 }
 
 }  // namespace
