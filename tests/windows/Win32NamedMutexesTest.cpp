@@ -1,11 +1,11 @@
-// Named mutexes on the system's kernel objects within one process: who holds
-// a name, what a check sees and leaves behind, and which names fail.
+// Named mutexes on the system's kernel objects: who holds a name, what a
+// check sees and leaves behind, which names fail, and a name held by another
+// process (mutex-holder.exe) until that process ends, however it ends.
 #include "platform/win32/Win32NamedMutexes.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 #include "platform/win32/WideText.h"
@@ -76,6 +76,65 @@ TEST(Win32NamedMutexesTest, NonAsciiNamesAreKeptApart) {
   HANDLE handle = ::OpenMutexW(SYNCHRONIZE, FALSE, ToWide(first).c_str());
   EXPECT_NE(handle, nullptr);
   if (handle != nullptr) ::CloseHandle(handle);
+}
+
+// mutex-holder.exe, beside this program, holding a name until it is ended.
+class HolderProcess {
+ public:
+  explicit HolderProcess(const std::string& name) {
+    const std::string readyName = name + "-ready";
+    ready_ = ::CreateEventW(nullptr, TRUE, FALSE, ToWide(readyName).c_str());
+    wchar_t self[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program(self, length);
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"mutex-holder.exe";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + ToWide(name) + L"\" \"" + ToWide(readyName) + L"\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    if (ready_ != nullptr && ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                              nullptr, nullptr, &startup, &process_)) {
+      // Either the name is held or the holder gave up; a bound only so that
+      // a broken holder cannot hang the test run.
+      const HANDLE either[] = {ready_, process_.hProcess};
+      held_ = ::WaitForMultipleObjects(2, either, FALSE, 60000) == WAIT_OBJECT_0;
+    }
+  }
+  ~HolderProcess() {
+    End();
+    if (ready_ != nullptr) ::CloseHandle(ready_);
+  }
+  HolderProcess(const HolderProcess&) = delete;
+  HolderProcess& operator=(const HolderProcess&) = delete;
+
+  bool Held() const { return held_; }
+  // Ends the holder as a crash would: no destructor runs in it.
+  void End() {
+    if (process_.hProcess == nullptr) return;
+    ::TerminateProcess(process_.hProcess, 9);
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+    ::CloseHandle(process_.hProcess);
+    ::CloseHandle(process_.hThread);
+    process_ = {};
+  }
+
+ private:
+  HANDLE ready_ = nullptr;
+  PROCESS_INFORMATION process_ {};
+  bool held_ = false;
+};
+
+TEST(Win32NamedMutexesTest, ANameHeldByAnotherProcessGoesWithIt) {
+  for (const std::string& name : {UniqueName("FWLOC_MUTEX"), "Global\\" + UniqueName("AUTOFW_MUTEX")}) {
+    SCOPED_TRACE(name);
+    Win32NamedMutexes mutexes;
+    HolderProcess holder(name);
+    ASSERT_TRUE(holder.Held());
+    EXPECT_EQ(mutexes.Open(name), MutexOpenResult::Exists);
+    EXPECT_EQ(mutexes.Create(name), MutexCreateResult::AlreadyExists);
+    holder.End();
+    EXPECT_EQ(mutexes.Open(name), MutexOpenResult::NotFound);
+    EXPECT_EQ(mutexes.Create(name), MutexCreateResult::Created);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// mutex-holder NAME READY-EVENT: takes the named mutex through the program's
+// Windows layer, sets the named event to say so, and waits to be ended.
+// Exit code 2 when the name could not be taken.
+#include <windows.h>
+
+#include "platform/win32/Win32NamedMutexes.h"
+#include "platform/win32/WideText.h"
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) return 1;
+  platform::Win32NamedMutexes mutexes;
+  if (mutexes.Create(platform::FromWide(argv[1])) != platform::MutexCreateResult::Created) return 2;
+  HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
+  if (ready == nullptr || !::SetEvent(ready)) return 3;
+  ::CloseHandle(ready);
+  ::Sleep(INFINITE);
+  return 0;
+}
