@@ -108,9 +108,10 @@ RegStatus Win32Registry::QueryValue(std::string_view path, std::string_view name
   std::vector<uint8_t> data;
   DWORD type = REG_NONE;
   DWORD size = 0;
-  // The value may grow between the two calls: ask again until it fits.
+  // The value may grow between the two calls: ask again, a few times, until
+  // it fits.
   code = ::RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, nullptr, &size);
-  while (code == ERROR_SUCCESS || code == ERROR_MORE_DATA) {
+  for (int attempt = 0; attempt < 8 && (code == ERROR_SUCCESS || code == ERROR_MORE_DATA); ++attempt) {
     data.resize(size);
     code = ::RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, data.data(), &size);
     if (code == ERROR_SUCCESS) break;
