@@ -7,6 +7,7 @@
 
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/system/PathSeparators.h"
 #include "platform/system/SystemServices.h"
 #include "platform/text/TextConversion.h"
 
@@ -134,7 +135,7 @@ std::string CDownloaderApp::GetFullFilePath(const std::string& fileName) {
     log_->Write("Downloader - GetFullFilePath - GetModuleFileName failure.");
     return {};
   }
-  const std::size_t slash = executable.find_last_of('/');
+  const std::size_t slash = executable.find_last_of(platform::kPathSeparators);
   const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
   if (baseStart >= executable.size()) {
     log_->Write("Downloader - GetFullFilePath - GetModuleBaseName failure.");
