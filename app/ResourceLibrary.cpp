@@ -5,6 +5,7 @@
 
 #include "app/AppLanguage.h"
 #include "app/CDownloaderApp.h"
+#include "platform/system/FilePath.h"
 #include "resources/EnglishCatalogue.h"
 #include "resources/ResourceLibraryCatalogue.h"
 
@@ -16,7 +17,7 @@ void CDownloaderApp::LoadResourceLibrary() {
   const std::string name = settings_.resourceDll.empty() ? "Downloader_" + acronym + ".so" : settings_.resourceDll;
   const std::string fullPath = GetFullFilePath(name);
   std::error_code error;
-  if (fullPath.empty() || !std::filesystem::is_regular_file(fullPath, error)) {
+  if (fullPath.empty() || !std::filesystem::is_regular_file(platform::FilePath(fullPath), error)) {
     log_->Write("Downloader - Resource Dll could not be found: [%s]. Defaulting to English.", name);
     return;
   }
