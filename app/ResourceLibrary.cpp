@@ -5,6 +5,7 @@
 
 #include "app/AppLanguage.h"
 #include "app/CDownloaderApp.h"
+#include "platform/library/LibraryFiles.h"
 #include "platform/system/FilePath.h"
 #include "resources/EnglishCatalogue.h"
 #include "resources/ResourceLibraryCatalogue.h"
@@ -14,7 +15,9 @@ void CDownloaderApp::LoadResourceLibrary() {
   const std::string acronym = language.getFourLetterLanguageAcronym();
   log_->Write("Downloader - Four letter language acronym [%s]", acronym);
 
-  const std::string name = settings_.resourceDll.empty() ? "Downloader_" + acronym + ".so" : settings_.resourceDll;
+  const std::string name = settings_.resourceDll.empty()
+                               ? "Downloader_" + acronym + std::string(platform::kLibraryFileSuffix)
+                               : settings_.resourceDll;
   const std::string fullPath = GetFullFilePath(name);
   std::error_code error;
   if (fullPath.empty() || !std::filesystem::is_regular_file(platform::FilePath(fullPath), error)) {
