@@ -10,13 +10,11 @@
 #include "platform/system/SystemServices.h"
 #include "platform/win32/Win32NamedMutexes.h"
 #include "platform/win32/Win32SystemServices.h"
+#include "TestPlaces.h"
 
 namespace {
 
-std::string UniqueName(const std::string& stem) {
-  return stem + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
+using windows_test::UniqueName;
 
 TEST(InstanceMutexesOnWindowsTest, NamesOnTheSystemsOwnVersion) {
   platform::Win32SystemServices system;

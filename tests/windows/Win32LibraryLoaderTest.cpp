@@ -10,17 +10,12 @@
 #include <string>
 
 #include "platform/win32/WideText.h"
+#include "TestPlaces.h"
 
 namespace platform {
 namespace {
 
-// The folder of this program, with its trailing backslash.
-std::string ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const std::string text = FromWide(std::wstring_view(path, length));
-  return text.substr(0, text.find_last_of('\\') + 1);
-}
+using windows_test::ProgramFolder;
 
 // Makes the folder the current one while it lives.
 class CurrentFolder {

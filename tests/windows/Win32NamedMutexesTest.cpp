@@ -9,15 +9,12 @@
 #include <string>
 
 #include "platform/win32/WideText.h"
+#include "TestPlaces.h"
 
 namespace platform {
 namespace {
 
-// A name no other test run uses.
-std::string UniqueName(const std::string& stem) {
-  return stem + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
+using windows_test::UniqueName;
 
 TEST(Win32NamedMutexesTest, CreatedNameIsHeldUntilTheObjectGoes) {
   const std::string name = UniqueName("FWLOC_MUTEX");
@@ -84,10 +81,7 @@ class HolderProcess {
   explicit HolderProcess(const std::string& name) {
     const std::string readyName = name + "-ready";
     ready_ = ::CreateEventW(nullptr, TRUE, FALSE, ToWide(readyName).c_str());
-    wchar_t self[MAX_PATH] = {};
-    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring program(self, length);
-    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"mutex-holder.exe";
+    const std::wstring program = ToWide(windows_test::ProgramFolder() + "mutex-holder.exe");
     std::wstring commandLine = L"\"" + program + L"\" \"" + ToWide(name) + L"\" \"" + ToWide(readyName) + L"\"";
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
