@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 using windows_test::ProgramFolder;
+using windows_test::UniqueName;
 
 // The arguments the system's own splitting finds in a command line.
 std::vector<std::string> Split(const std::wstring& line) {
@@ -92,6 +93,26 @@ TEST(Win32ProcessLauncherTest, TheStartedProgramGetsItsArgumentsAsGiven) {
   ::SetEvent(quit);
   ::CloseHandle(ready);
   ::CloseHandle(quit);
+}
+
+TEST(Win32ProcessLauncherTest, TheStartedProgramInheritsNoOtherHandle) {
+  // An inheritable handle of ours, as a log file or a connection could be.
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE ours = ::CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+  ASSERT_NE(ours, nullptr);
+  const std::string inheritedName = UniqueName("probe-inherited");
+  const std::string doneName = UniqueName("probe-done");
+  HANDLE inherited = ::CreateEventW(nullptr, TRUE, FALSE, ToWide(inheritedName).c_str());
+  HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, ToWide(doneName).c_str());
+  ASSERT_NE(inherited, nullptr);
+  ASSERT_NE(done, nullptr);
+  Win32ProcessLauncher launcher;
+  const std::string value = std::to_string(reinterpret_cast<ULONG_PTR>(ours));
+  ASSERT_EQ(launcher.Start({"handle-probe.exe", value, inheritedName, doneName}, ProgramFolder()), 0);
+  // A bound only so that a broken probe cannot hang the test run.
+  ASSERT_EQ(::WaitForSingleObject(done, 60000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(inherited, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  for (HANDLE handle : {ours, inherited, done}) ::CloseHandle(handle);
 }
 
 }  // namespace
