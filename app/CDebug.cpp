@@ -1,5 +1,6 @@
 #include "app/CDebug.h"
 
+#include "platform/system/PathSeparators.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -16,7 +17,7 @@ bool EndsWithCrLf(const std::string& text) { return text.size() >= 2 && text.com
 }  // namespace
 
 std::string CDebug::LogFilePath(const std::string& temporaryDirectory, const std::string& executablePath) {
-  const std::size_t slash = executablePath.find_last_of('/');
+  const std::size_t slash = executablePath.find_last_of(platform::kPathSeparators);
   std::string base = LowerAscii(slash == std::string::npos ? executablePath : executablePath.substr(slash + 1));
   if (base.empty()) return {};
   if (const std::size_t exe = base.find(".exe"); exe != std::string::npos) {

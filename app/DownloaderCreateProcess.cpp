@@ -4,6 +4,7 @@
 #include "app/CDownloaderApp.h"
 #include "app/CommandLineTokenizer.h"
 #include "platform/process/ProcessLauncher.h"
+#include "platform/system/PathSeparators.h"
 #include "platform/system/SystemServices.h"
 
 bool CDownloaderApp::DownloaderCreateProcess(std::string commandLine) {
@@ -12,7 +13,7 @@ bool CDownloaderApp::DownloaderCreateProcess(std::string commandLine) {
   const std::vector<std::string> arguments =
       TokenizeCommandLine(commandLine, std::numeric_limits<std::size_t>::max());
   const std::string executable = platform_.system->ExecutablePath();
-  const std::size_t slash = executable.find_last_of('/');
+  const std::size_t slash = executable.find_last_of(platform::kPathSeparators);
   const std::string programFolder = slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
   const int error = platform_.processes != nullptr ? platform_.processes->Start(arguments, programFolder) : -1;
   if (error != 0) {

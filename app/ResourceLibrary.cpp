@@ -5,6 +5,8 @@
 
 #include "app/AppLanguage.h"
 #include "app/CDownloaderApp.h"
+#include "platform/library/LibraryFiles.h"
+#include "platform/system/FilePath.h"
 #include "resources/EnglishCatalogue.h"
 #include "resources/ResourceLibraryCatalogue.h"
 
@@ -13,10 +15,12 @@ void CDownloaderApp::LoadResourceLibrary() {
   const std::string acronym = language.getFourLetterLanguageAcronym();
   log_->Write("Downloader - Four letter language acronym [%s]", acronym);
 
-  const std::string name = settings_.resourceDll.empty() ? "Downloader_" + acronym + ".so" : settings_.resourceDll;
+  const std::string name = settings_.resourceDll.empty()
+                               ? "Downloader_" + acronym + std::string(platform::kLibraryFileSuffix)
+                               : settings_.resourceDll;
   const std::string fullPath = GetFullFilePath(name);
   std::error_code error;
-  if (fullPath.empty() || !std::filesystem::is_regular_file(fullPath, error)) {
+  if (fullPath.empty() || !std::filesystem::is_regular_file(platform::FilePath(fullPath), error)) {
     log_->Write("Downloader - Resource Dll could not be found: [%s]. Defaulting to English.", name);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "app/CDownloaderApp.h"
 #include "delivery/DatecodeLineReader.h"
+#include "platform/system/FilePath.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool CDownloaderApp::GetFWDateCodes(std::string deviceDatecode, std::string file
 
 bool CDownloaderApp::ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode) {
   const std::string fullPath = GetFullFilePath(firmwareFileName);
-  std::ifstream file(fullPath, std::ios::binary);
+  std::ifstream file(platform::FilePath(fullPath), std::ios::binary);
   if (fullPath.empty() || !file) {
     log_->Write("Downloader- ReadDateCodeFromRFUFile - Can't open file %s, error = %u\n", fullPath,
                 static_cast<unsigned>(errno));

@@ -8,6 +8,7 @@
 #include "app/CDownloaderApp.h"
 #include "delivery/ByteSum.h"
 #include "delivery/ServiceModeSetting.h"
+#include "platform/system/FilePath.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string RFUPackager::HeaderLines() const {
 }
 
 uint32_t RFUPackager::fileSize(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
   const std::streamoff end = file ? static_cast<std::streamoff>(file.tellg()) : -1;
   if (end < 0) {
     log_->Write("RFUPackager -fileSize Unable to open file [%s]", fileName);
@@ -73,7 +74,7 @@ uint64_t AppendFromFile(std::ifstream& file, uint64_t size, ByteStream& stream, 
 }  // namespace
 
 bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
   const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
   if (size < 0) {
     log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
@@ -98,7 +99,7 @@ bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
 }
 
 bool RFUPackager::addFile(const std::string& fileName, uint32_t size, ByteStream& stream, uint32_t& checksum) {
-  std::ifstream file(fileName, std::ios::binary);
+  std::ifstream file(platform::FilePath(fileName), std::ios::binary);
   if (!file) {
     log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
     return false;

@@ -7,6 +7,8 @@
 
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/system/FilePath.h"
+#include "platform/system/PathSeparators.h"
 #include "platform/system/SystemServices.h"
 #include "platform/text/TextConversion.h"
 
@@ -87,7 +89,7 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
 bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {
   log_->Write("Downloader: ReadFileWithAlloc()");
   if (size == nullptr || block == nullptr) return false;
-  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
   if (!file) {
     log_->Write("Downloader - ReadFileWithAlloc: CreateFile() (open existing) failed");
     return false;
@@ -134,7 +136,7 @@ std::string CDownloaderApp::GetFullFilePath(const std::string& fileName) {
     log_->Write("Downloader - GetFullFilePath - GetModuleFileName failure.");
     return {};
   }
-  const std::size_t slash = executable.find_last_of('/');
+  const std::size_t slash = executable.find_last_of(platform::kPathSeparators);
   const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
   if (baseStart >= executable.size()) {
     log_->Write("Downloader - GetFullFilePath - GetModuleBaseName failure.");

@@ -6,6 +6,7 @@
 #include "app/CDownloaderApp.h"
 #include "platform/http/HttpClient.h"
 #include "platform/library/LibraryLoader.h"
+#include "platform/system/FilePath.h"
 #include "platform/system/SystemServices.h"
 #include "platform/usb/BulkChannelApi.h"
 
@@ -122,7 +123,7 @@ bool CDeviceInfo::Get_Device_Info(eIoType kind, std::string host, std::string pa
 bool CDeviceInfo::ReadDocumentFile(const std::string& pagePath) {
   // The page's file in the current folder; its lines run together.
   const std::string fileName = PageShortName(pagePath);
-  std::ifstream file(fileName);
+  std::ifstream file(platform::FilePath(fileName));
   if (!file) {
     log_->Write("DeviceInfoCan't open file %s, error = %u\n", fileName, static_cast<unsigned>(errno));
     return true;

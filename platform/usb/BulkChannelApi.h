@@ -1,7 +1,8 @@
 #pragma once
 // The five entry points of the USB bulk-channel library, as the program
 // calls them. The library is loaded at run time by the name
-// libcorvanepccompio.so. Booleans: only the low byte of the result counts.
+// libcorvanepccompio.so (corvanepccompio.dll on Windows). Booleans: only the
+// low byte of the result counts.
 #include <cstdint>
 
 extern "C" {
@@ -13,5 +14,9 @@ using CloseBulkFunction = int (*)();
 }
 
 namespace platform {
+#ifdef _WIN32
+inline constexpr const char* kBulkChannelLibraryName = "corvanepccompio.dll";
+#else
 inline constexpr const char* kBulkChannelLibraryName = "libcorvanepccompio.so";
+#endif
 }
