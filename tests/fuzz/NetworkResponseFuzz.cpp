@@ -25,24 +25,11 @@
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "platform/http/CurlHttpClient.h"
+#include "platform/system/UniqueFd.h"
 
 namespace {
 
 constexpr int kWaitMs = 2000;  // far longer than a loopback exchange takes
-
-class Socket {
- public:
-  explicit Socket(int fd = -1) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool WaitFor(int fd, short events) {
   pollfd entry{fd, events, 0};
@@ -88,9 +75,9 @@ class LoopbackPrinter {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_.get(), 4) != 0 ||
-        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_.Get(), 4) != 0 ||
+        ::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       std::abort();
     }
     port_ = ntohs(address.sin_port);
@@ -105,18 +92,18 @@ class LoopbackPrinter {
  private:
   void AnswerForEver() {
     for (;;) {
-      const Socket connection(::accept(listener_.get(), nullptr, nullptr));
-      if (connection.get() < 0) continue;
+      const platform::UniqueFd connection(::accept(listener_.Get(), nullptr, nullptr));
+      if (!connection) continue;
       std::string answer;
       {
         const std::lock_guard lock(mutex_);
         answer = answer_;
       }
-      Serve(connection.get(), answer);
+      Serve(connection.Get(), answer);
     }
   }
 
-  Socket listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  platform::UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
   unsigned port_ = 0;
   std::mutex mutex_;
   std::string answer_;
