@@ -153,16 +153,11 @@ Win32Spooler::OpenPrinterState* Win32Spooler::FindWithJob(SpoolHandle printer) {
 }
 
 bool Win32Spooler::Cancel(OpenPrinterState& printer) {
-  HANDLE handle = printer.handle.get();
-  const DWORD job = printer.job;
   printer.job = 0;
   printer.pageOpen = false;
-  // The job is deleted before its document is ended, so the spooler never
-  // hands it to the printer.
-  const bool deleted = ::SetJobW(handle, job, 0, nullptr, JOB_CONTROL_DELETE) != FALSE;
-  const DWORD deleteError = ::GetLastError();
-  ::EndDocPrinter(handle);
-  if (!deleted) return Fail(deleteError, SystemErrorText(deleteError));
+  // Ends the document and deletes its spool file, so the spooler never hands
+  // the job to the printer.
+  if (!::AbortPrinter(printer.handle.get())) return FailWithLastError();
   return true;
 }
 

@@ -42,26 +42,28 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& file) {
 // Waits until the printer has kept a job with exactly these bytes. The
 // printer takes the job only after CUPS has run its backend, so this is the
 // one wait of the test; its limit only ends a broken run.
-bool PrinterReceived(const std::vector<uint8_t>& bytes) {
+bool PrinterReceived(const std::vector<uint8_t>& bytes, std::chrono::seconds limit = std::chrono::seconds(60)) {
   const std::filesystem::path spool = FixtureFolder() / "spool";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(spool, error)) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("job-", 0) != 0 || entry.path().extension() != ".bin") continue;
       if (entry.file_size(error) == bytes.size() && ReadAll(entry.path()) == bytes) return true;
     }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  return false;
 }
 
-// A job no other run sends: every byte value, line ends of both kinds, a PJL
-// escape, and more than one write's worth, with this process's number in it.
-std::vector<uint8_t> UniqueJob() {
+// A job no other job sends: every byte value, line ends of both kinds, a PJL
+// escape, and more than one write's worth, with its name and this process's
+// number in it.
+std::vector<uint8_t> UniqueJob(const std::string& name = "job") {
   std::vector<uint8_t> bytes;
-  const std::string head = "\x1b%-12345X@PJL COMMENT job of process " + std::to_string(::GetCurrentProcessId()) + "\r\n";
+  const std::string head =
+      "\x1b%-12345X@PJL COMMENT " + name + " of process " + std::to_string(::GetCurrentProcessId()) + "\r\n";
   bytes.insert(bytes.end(), head.begin(), head.end());
   for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<uint8_t>(i));
   bytes.push_back('\n');
@@ -91,6 +93,63 @@ TEST(Win32SpoolerTest, ARawJobReachesThePrinterByteForByte) {
   ASSERT_TRUE(spooler.EndDoc(printer)) << spooler.LastErrorText();
   spooler.ClosePrinter(printer);
   EXPECT_TRUE(PrinterReceived(job));
+}
+
+// Sends a whole job through every step.
+void Print(Win32Spooler& spooler, const std::vector<uint8_t>& job) {
+  const SpoolHandle printer = spooler.OpenPrinter(PRINTER_QUEUE);
+  ASSERT_NE(printer, 0u) << spooler.LastErrorText();
+  std::size_t written = 0;
+  ASSERT_TRUE(spooler.StartDoc(printer, "Test Page") && spooler.StartPage(printer) &&
+              spooler.Write(printer, job.data(), job.size(), written) && spooler.EndPage(printer) &&
+              spooler.EndDoc(printer))
+      << spooler.LastErrorText();
+  spooler.ClosePrinter(printer);
+}
+
+bool RunsOnWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Jobs leave the queue in order: once a job sent after a cancelled one has
+// arrived, the cancelled one would have arrived before it.
+TEST(Win32SpoolerTest, AJobNotEndedIsCancelledNotPrinted) {
+  if (RunsOnWine()) {
+    // Wine 8's AbortPrinter does nothing, its SetJob ignores every command,
+    // and closing a printer with an open document schedules the job.
+    GTEST_SKIP() << "Wine's spooler cannot cancel a job: it prints whatever was written";
+  }
+  const std::vector<uint8_t> closedOpen = UniqueJob("closed while open");
+  const std::vector<uint8_t> spoolerGone = UniqueJob("spooler gone while open");
+  const std::vector<uint8_t> marker = UniqueJob("marker");
+  Win32Spooler spooler;
+  std::size_t written = 0;
+  const SpoolHandle printer = spooler.OpenPrinter(PRINTER_QUEUE);
+  ASSERT_NE(printer, 0u) << spooler.LastErrorText();
+  ASSERT_TRUE(spooler.StartDoc(printer, "Cancelled") && spooler.StartPage(printer) &&
+              spooler.Write(printer, closedOpen.data(), closedOpen.size(), written))
+      << spooler.LastErrorText();
+  spooler.ClosePrinter(printer);
+  {
+    Win32Spooler leaving;
+    const SpoolHandle left = leaving.OpenPrinter(PRINTER_QUEUE);
+    ASSERT_NE(left, 0u) << leaving.LastErrorText();
+    ASSERT_TRUE(leaving.StartDoc(left, "Cancelled") && leaving.StartPage(left) &&
+                leaving.Write(left, spoolerGone.data(), spoolerGone.size(), written))
+        << leaving.LastErrorText();
+  }
+  // A job without a byte is cancelled too, and that is no failure.
+  const SpoolHandle empty = spooler.OpenPrinter(PRINTER_QUEUE);
+  ASSERT_NE(empty, 0u) << spooler.LastErrorText();
+  ASSERT_TRUE(spooler.StartDoc(empty, "Empty") && spooler.StartPage(empty) && spooler.EndPage(empty));
+  EXPECT_TRUE(spooler.EndDoc(empty)) << spooler.LastErrorText();
+  spooler.ClosePrinter(empty);
+
+  Print(spooler, marker);
+  ASSERT_TRUE(PrinterReceived(marker));
+  EXPECT_FALSE(PrinterReceived(closedOpen, std::chrono::seconds(0)));
+  EXPECT_FALSE(PrinterReceived(spoolerGone, std::chrono::seconds(0)));
 }
 
 TEST(Win32SpoolerTest, AnUnknownPrinterDoesNotOpen) {

@@ -1,16 +1,19 @@
 // The WinINet client against the printer simulator of the Linux build on
 // loopback, which the fixture windows_printers starts: a ready printer, one
-// that never answers, one that cuts its documents, and an address where
-// nothing listens.
+// that never answers, one that cuts its documents, one that drips them, and
+// an address where nothing listens.
 #include "platform/win32/WinInetHttpClient.h"
 
 #include <gtest/gtest.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// After winsock2.h, which must come first.
 #include <windows.h>
-// After windows.h, which it needs.
 #include <wininet.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -46,6 +49,110 @@ HttpResponse Exchange(const std::string& host, const HttpRequest& request) {
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+// A peer on loopback that takes one connection, records the request (head
+// and the body its length announces) and answers with a fixed response.
+class RecordingPeer {
+ public:
+  explicit RecordingPeer(std::string answer) : answer_(std::move(answer)) {
+    WSADATA data;
+    started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    ::inet_pton(AF_INET, kAddress, &address.sin_addr);
+    int length = sizeof address;
+    if (listener_ == INVALID_SOCKET || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listening socket: " << ::WSAGetLastError();
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RecordingPeer() {
+    if (listener_ != INVALID_SOCKET) ::closesocket(listener_);
+    if (thread_.joinable()) thread_.join();
+    if (started_) ::WSACleanup();
+  }
+
+  static constexpr const char* kAddress = "127.0.0.45";
+  unsigned Port() const { return port_; }
+  // What arrived; complete once the exchange has ended.
+  std::string Received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  void Serve() {
+    const SOCKET peer = ::accept(listener_, nullptr, nullptr);
+    if (peer == INVALID_SOCKET) return;
+    char buffer[4096];
+    std::size_t expected = std::string::npos;
+    while (expected == std::string::npos || received_.size() < expected) {
+      const int got = ::recv(peer, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(got));
+      const std::size_t end = received_.find("\r\n\r\n");
+      if (expected == std::string::npos && end != std::string::npos) {
+        const std::size_t field = received_.find("\r\nContent-Length: ");
+        const std::size_t body = field < end ? std::stoul(received_.substr(field + 18)) : 0;
+        expected = end + 4 + body;
+      }
+    }
+    ::send(peer, answer_.data(), static_cast<int>(answer_.size()), 0);
+    ::shutdown(peer, SD_SEND);
+    ::closesocket(peer);
+  }
+
+  std::string answer_;
+  bool started_ = false;
+  SOCKET listener_ = INVALID_SOCKET;
+  unsigned port_ = 0;
+  std::thread thread_;
+  std::string received_;
+};
+
+TEST(WinInetHttpClientTest, SendsThePlainRequestLineAgentAndBody) {
+  struct Case {
+    std::string verb;
+    std::string path;
+    std::string body;
+    std::string expected;  // the request line and, for a PUT, the body
+  };
+  const Case cases[] = {
+      {"GET", " Show firewall prompt", "", "GET /%20Show%20firewall%20prompt HTTP/1.1\r\n"},
+      {"PUT", "/DevMgmt/ProductConfigDyn.xml", "<a>caf\xc3\xa9</a>", "PUT /DevMgmt/ProductConfigDyn.xml HTTP/1.1\r\n"},
+      {"PUT", "/DevMgmt/ProductConfigDyn.xml", "", "PUT /DevMgmt/ProductConfigDyn.xml HTTP/1.1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb + " [" + c.body + "]");
+    RecordingPeer peer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    Connected printer = ConnectTo(RecordingPeer::kAddress, peer.Port());
+    ASSERT_TRUE(printer.connection);
+    HttpRequest request = Get(c.path);
+    request.verb = c.verb;
+    request.body = c.body;
+    request.sendBody = c.verb == "PUT";
+    request.readBody = c.verb == "GET";
+    const HttpResponse response = printer.connection->Send(request);
+    EXPECT_EQ(response.failure, HttpResponse::Failure::None) << response.errorText;
+    const std::string received = peer.Received();
+    EXPECT_TRUE(StartsWith(received, c.expected)) << received;
+    EXPECT_NE(received.find("\r\nUser-Agent: Downloader\r\n"), std::string::npos) << received;
+    EXPECT_NE(received.find("\r\nHost: " + std::string(RecordingPeer::kAddress) + ":" + std::to_string(peer.Port())),
+              std::string::npos)
+        << received;
+    EXPECT_EQ(received.find("Expect:"), std::string::npos) << received;
+    if (c.verb == "PUT") {
+      EXPECT_NE(received.find("\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n"), std::string::npos)
+          << received;
+      EXPECT_TRUE(received.ends_with("\r\n\r\n" + c.body)) << received;
+    }
+  }
+}
 
 TEST(WinInetHttpClientTest, GetsADocumentWithItsRawHeaders) {
   const HttpResponse response = Exchange(PRINTER_READY, Get("/DevMgmt/ProductStatusDyn.xml"));
@@ -117,6 +224,16 @@ TEST(WinInetHttpClientTest, APrinterThatNeverAnswersEndsAtTheReceiveLimit) {
   request.receiveTimeoutMs = 2000;
   const HttpResponse response = Exchange(PRINTER_SILENT, request);
   EXPECT_EQ(response.failure, HttpResponse::Failure::Send);
+  EXPECT_EQ(response.errorCode, ERROR_INTERNET_TIMEOUT) << response.errorText;
+  EXPECT_FALSE(response.errorText.empty());
+}
+
+// Each wait is short, but the whole exchange has its own limit.
+TEST(WinInetHttpClientTest, APrinterThatDripsItsDocumentEndsAtTheExchangeLimit) {
+  HttpRequest request = Get("/DevMgmt/ProductConfigDyn.xml");
+  request.exchangeTimeoutMs = 3000;
+  const HttpResponse response = Exchange(PRINTER_DRIP, request);
+  EXPECT_EQ(response.failure, HttpResponse::Failure::Receive);
   EXPECT_EQ(response.errorCode, ERROR_INTERNET_TIMEOUT) << response.errorText;
   EXPECT_FALSE(response.errorText.empty());
 }
