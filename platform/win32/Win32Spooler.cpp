@@ -73,7 +73,6 @@ bool Win32Spooler::StartPage(SpoolHandle printer) {
   OpenPrinterState* state = FindWithJob(printer);
   if (!state) return false;
   if (!::StartPagePrinter(state->handle.get())) return FailWithLastError();
-  state->pageOpen = true;
   return true;
 }
 
@@ -102,7 +101,6 @@ bool Win32Spooler::Write(SpoolHandle printer, const uint8_t* data, std::size_t l
 bool Win32Spooler::EndPage(SpoolHandle printer) {
   OpenPrinterState* state = FindWithJob(printer);
   if (!state) return false;
-  state->pageOpen = false;
   if (!::EndPagePrinter(state->handle.get())) return FailWithLastError();
   return true;
 }
@@ -118,7 +116,6 @@ bool Win32Spooler::EndDoc(SpoolHandle printer) {
   }
   if (state->bytesWritten == 0) return Cancel(*state);
   state->job = 0;
-  state->pageOpen = false;
   if (!::EndDocPrinter(state->handle.get())) return FailWithLastError();
   return true;
 }
@@ -154,7 +151,6 @@ Win32Spooler::OpenPrinterState* Win32Spooler::FindWithJob(SpoolHandle printer) {
 
 bool Win32Spooler::Cancel(OpenPrinterState& printer) {
   printer.job = 0;
-  printer.pageOpen = false;
   // Ends the document and deletes its spool file, so the spooler never hands
   // the job to the printer.
   if (!::AbortPrinter(printer.handle.get())) return FailWithLastError();

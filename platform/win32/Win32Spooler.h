@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "platform/spooler/Spooler.h"
 
@@ -40,7 +39,6 @@ class Win32Spooler final : public Spooler {
   struct OpenPrinterState {
     PrinterHandle handle;
     unsigned long job = 0;  // the job of the open document; 0: none
-    bool pageOpen = false;
     bool writeFailed = false;
     unsigned long long bytesWritten = 0;
   };

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -186,7 +185,10 @@ TEST(Win32SpoolerTest, TheQueuesCarryTheDriverAndPortOfTheSpoolersKeys) {
   ASSERT_NE(queue, found.end());
   EXPECT_FALSE(queue->makeAndModel.empty());
   EXPECT_FALSE(queue->deviceUri.empty());
-  std::cout << "driver [" << queue->makeAndModel << "] port [" << queue->deviceUri << "]\n";
+  // Wine names the driver after the queue and the port after the CUPS queue
+  // ("CUPS:" + the queue's name).
+  RecordProperty("driver", queue->makeAndModel);
+  RecordProperty("port", queue->deviceUri);
 }
 
 }  // namespace
