@@ -1,7 +1,7 @@
 // The WinINet client against the printer simulator of the Linux build on
 // loopback, which the fixture windows_printers starts: a ready printer, one
-// that never answers, one that cuts its documents, one that drips them, and
-// an address where nothing listens.
+// that never answers, one that cuts its documents, one that drips them, one
+// whose status changes, and an address where nothing listens.
 #include "platform/win32/WinInetHttpClient.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +162,19 @@ TEST(WinInetHttpClientTest, GetsADocumentWithItsRawHeaders) {
   EXPECT_TRUE(response.rawHeaders.ends_with("\r\n\r\n")) << response.rawHeaders;
   EXPECT_TRUE(StartsWith(response.body, "<?xml")) << response.body;
   EXPECT_NE(response.body.find("</psdyn:ProductStatusDyn>"), std::string::npos);
+}
+
+// The status document changes from one read to the next: every read must
+// reach the printer, never the client's cache.
+TEST(WinInetHttpClientTest, EveryReadReachesThePrinter) {
+  Connected printer = ConnectTo(PRINTER_WAKING);
+  ASSERT_TRUE(printer.connection);
+  const HttpResponse first = printer.connection->Send(Get("/DevMgmt/ProductStatusDyn.xml"));
+  const HttpResponse second = printer.connection->Send(Get("/DevMgmt/ProductStatusDyn.xml"));
+  ASSERT_EQ(first.failure, HttpResponse::Failure::None) << first.errorText;
+  ASSERT_EQ(second.failure, HttpResponse::Failure::None) << second.errorText;
+  EXPECT_NE(first.body.find(">calibrating<"), std::string::npos) << first.body;
+  EXPECT_NE(second.body.find(">ready<"), std::string::npos) << second.body;
 }
 
 TEST(WinInetHttpClientTest, PagePathsGoFromTheRootWithBlanksEncoded) {
