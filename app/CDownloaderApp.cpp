@@ -7,7 +7,7 @@
 #include "platform/dom/Dom.h"
 #include "platform/loop/MessageLoop.h"
 #include "platform/system/SystemServices.h"
-#include "resources/EnglishCatalogue.h"
+#include "resources/StringTableCatalogue.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::unique_ptr<DownloaderTool> CreateJob(const std::string& nodeName, CDownload
 }  // namespace
 
 CDownloaderApp::CDownloaderApp(const platform::Platform& platform, std::vector<std::string> arguments)
-    : platform_(platform), textSource_(std::make_unique<EnglishCatalogue>()), arguments_(std::move(arguments)) {}
+    : platform_(platform), textSource_(ProgramCatalogue(platform)), arguments_(std::move(arguments)) {}
 
 CDownloaderApp::~CDownloaderApp() = default;
 

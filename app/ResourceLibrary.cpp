@@ -7,8 +7,41 @@
 #include "app/CDownloaderApp.h"
 #include "platform/library/LibraryFiles.h"
 #include "platform/system/FilePath.h"
-#include "resources/EnglishCatalogue.h"
 #include "resources/ResourceLibraryCatalogue.h"
+#include "resources/StringTableCatalogue.h"
+
+namespace {
+
+// A library that exports its table (the Linux build's): its texts, and the
+// layout of its dialogs handed to the user interface.
+std::unique_ptr<TextSource> OpenExportedTable(const platform::Platform& platform, const std::string& path,
+                                              std::shared_ptr<platform::LoadedLibrary>& library, std::string& problem) {
+  if (platform.libraries) library = platform.libraries->Load(path, problem);
+  std::unique_ptr<ResourceLibraryCatalogue> catalogue;
+  if (library) catalogue = ResourceLibraryCatalogue::Open(library, problem);
+  if (!catalogue) {
+    library.reset();
+    return nullptr;
+  }
+  const DownloaderResources& table = catalogue->Table();
+  platform::ResourceLayout layout;
+  layout.font = table.dialogFont != nullptr ? table.dialogFont : "";
+  layout.widthPercent = table.dialogWidthPercent >= 50 && table.dialogWidthPercent <= 300 ? table.dialogWidthPercent : 100;
+  layout.rightToLeft = table.rightToLeft != 0;
+  if (platform.ui) platform.ui->SetResourceLayout(layout);
+  return catalogue;
+}
+
+// A library whose string table the system keeps (the Windows build's): its
+// dialog templates come with it, laid out for its language.
+std::unique_ptr<TextSource> OpenStringTable(platform::StringResources& strings, const std::string& path,
+                                            std::string& problem) {
+  std::unique_ptr<platform::StringTable> table = strings.OpenLibrary(path, problem);
+  if (!table) return nullptr;
+  return std::make_unique<StringTableCatalogue>(std::move(table));
+}
+
+}  // namespace
 
 void CDownloaderApp::LoadResourceLibrary() {
   AppLanguage language(*this);
@@ -28,20 +61,13 @@ void CDownloaderApp::LoadResourceLibrary() {
   // of the same name elsewhere on the library path.
   std::string problem;
   std::shared_ptr<platform::LoadedLibrary> library;
-  if (platform_.libraries) library = platform_.libraries->Load(fullPath, problem);
-  std::unique_ptr<ResourceLibraryCatalogue> catalogue;
-  if (library) catalogue = ResourceLibraryCatalogue::Open(library, problem);
+  std::unique_ptr<TextSource> catalogue = platform_.strings ? OpenStringTable(*platform_.strings, fullPath, problem)
+                                                            : OpenExportedTable(platform_, fullPath, library, problem);
   if (!catalogue) {
     log_->Write("Downloader - Resource Dll could not be loaded: [%s]. Defaulting to English.", name);
     log_->Write("Downloader - Resource Dll [%s]: %s", name, problem);
     return;
   }
-  const DownloaderResources& table = catalogue->Table();
-  platform::ResourceLayout layout;
-  layout.font = table.dialogFont != nullptr ? table.dialogFont : "";
-  layout.widthPercent = table.dialogWidthPercent >= 50 && table.dialogWidthPercent <= 300 ? table.dialogWidthPercent : 100;
-  layout.rightToLeft = table.rightToLeft != 0;
-  if (platform_.ui) platform_.ui->SetResourceLayout(layout);
   resourceLibrary_ = std::move(library);
   SetTextSource(std::move(catalogue), name);
   log_->Write("Downloader - Resource Dll loaded: [%s].", name);
@@ -49,6 +75,6 @@ void CDownloaderApp::LoadResourceLibrary() {
 
 void CDownloaderApp::ReleaseResourceLibrary() {
   // The texts live in the library: back to the program's own before it goes.
-  SetTextSource(std::make_unique<EnglishCatalogue>(), "");
+  SetTextSource(ProgramCatalogue(platform_), "");
   resourceLibrary_.reset();
 }

@@ -15,6 +15,7 @@ class DiscoveryLibrary;
 class SessionServices;
 class ProcessLauncher;
 class UiLanguages;
+class StringResources;
 
 struct Platform {
   SystemServices* system = nullptr;
@@ -29,6 +30,7 @@ struct Platform {
   SessionServices* session = nullptr;
   ProcessLauncher* processes = nullptr;
   UiLanguages* languages = nullptr;
+  StringResources* strings = nullptr;  // where the system keeps the catalogue (Windows)
 };
 
 }  // namespace platform

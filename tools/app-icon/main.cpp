@@ -2,6 +2,10 @@
 // windows, at each size into FOLDER/SIZExSIZE/apps/NAME.png, the layout of
 // an icon theme such as hicolor. The build runs it to make the icons the
 // desktop entry names.
+//
+// app-icon --windows ICON.ico BANNER.bmp: the pictures of the Windows
+// program's resources, icon 128 at its natural size and bitmap 133 (the
+// dialogs' banner).
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "resources/qt/ApplicationIcon.h"
+#include "resources/qt/Banner.h"
 
 namespace {
 
@@ -17,7 +22,7 @@ constexpr int kSmallestSize = 8;
 constexpr int kLargestSize = 1024;
 
 int Usage() {
-  std::fputs("usage: app-icon FOLDER NAME SIZE...\n", stderr);
+  std::fputs("usage: app-icon FOLDER NAME SIZE...\n       app-icon --windows ICON.ico BANNER.bmp\n", stderr);
   return 2;
 }
 
@@ -29,9 +34,22 @@ bool ReadSize(const char* text, int& size) {
   return true;
 }
 
+int WriteWindowsPictures(const char* icon, const char* banner) {
+  if (!resources::DrawApplicationIcon().save(QString::fromLocal8Bit(icon), "ICO")) {
+    std::fprintf(stderr, "app-icon: cannot write %s\n", icon);
+    return 1;
+  }
+  if (!resources::DrawBanner().convertToFormat(QImage::Format_RGB888).save(QString::fromLocal8Bit(banner), "BMP")) {
+    std::fprintf(stderr, "app-icon: cannot write %s\n", banner);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--windows") return WriteWindowsPictures(argv[2], argv[3]);
   if (argc < 4) return Usage();
   const QString folder = QString::fromLocal8Bit(argv[1]);
   const QString name = QString::fromLocal8Bit(argv[2]);

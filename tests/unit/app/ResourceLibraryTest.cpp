@@ -10,6 +10,7 @@
 #include "FakePlatform.h"
 #include "app/AppLanguage.h"
 #include "app/CDownloaderApp.h"
+#include "platform/library/FakeStringResources.h"
 #include "resources/ResourceLibraryAbi.h"
 
 using ::testing::Contains;
@@ -180,6 +181,46 @@ TEST_F(ResourceLibraryTest, AResourceDllBesideTheProgramIsLoadedWhateverTheLangu
   EXPECT_TRUE(fake.ui.layout.rightToLeft);
   app->ShowMessageBox("text", app->LoadText(253));
   EXPECT_TRUE(fake.ui.boxes.back().rightToLeft);  // the name holds "ar"
+}
+
+// Where the system keeps the catalogue in string tables (the Windows
+// program), the texts come from the program's table and then from the
+// library's; the exported-table loader is never asked.
+class StringTableLibraryTest : public ResourceLibraryTest {
+ public:
+  StringTableLibraryTest() {
+    strings.ProvideProgram({{101, "&About Downloader..."}, {253, "Corvane Printer Update"}});
+    fake.services.strings = &strings;
+  }
+
+  platform::FakeStringResources strings;
+};
+
+TEST_F(StringTableLibraryTest, TheLibrarysTableReplacesTheProgramsUntilShutDown) {
+  fake.languages.user = 0x0407;
+  std::ofstream(folder / "Downloader_deww.dll") << "resources";
+  strings.ProvideLibrary((folder / "Downloader_deww.dll").string(), {{248, "Übersetzt"}});
+  Start({"downloader", "-resourceDll", "Downloader_deww.dll"});
+  EXPECT_TRUE(Logged("Downloader - Resource Dll loaded: [Downloader_deww.dll]."));
+  EXPECT_EQ(app->LoadText(248), "Übersetzt");
+  EXPECT_EQ(app->LoadText(101), "");  // a number the library lacks
+  EXPECT_EQ(strings.OpenNow(), 1);
+  EXPECT_EQ(fake.libraries.LoadedNow(), 0);
+  app->ExitInstance();
+  EXPECT_EQ(strings.OpenNow(), 0);
+  EXPECT_EQ(app->LoadText(101), "&About Downloader...");
+  EXPECT_EQ(app->LoadText(248), "");  // the program's table, not the compiled-in catalogue
+}
+
+TEST_F(StringTableLibraryTest, AFileWithoutAStringTableLeavesTheProgramsTexts) {
+  fake.languages.user = 0x0407;
+  std::ofstream(folder / "Downloader_deww.dll") << "not a library";
+  Start({"downloader", "-resourceDll", "Downloader_deww.dll"});
+  EXPECT_TRUE(Logged("Downloader - Resource Dll could not be loaded: [Downloader_deww.dll]. Defaulting to English."));
+  EXPECT_TRUE(Logged("Downloader - Resource Dll [Downloader_deww.dll]: " + (folder / "Downloader_deww.dll").string() +
+                     ": no string table"));
+  EXPECT_EQ(app->LoadText(253), "Corvane Printer Update");
+  EXPECT_EQ(strings.OpenNow(), 0);
 }
 
 }  // namespace
