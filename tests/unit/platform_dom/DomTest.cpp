@@ -2,11 +2,13 @@
 #include "platform/dom/Dom.h"
 #include "platform/text/TextConversion.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -67,6 +69,7 @@ TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
   DomDocument laughsDocument;
   EXPECT_FALSE(laughsDocument.LoadXml(laughs));
 
+#ifndef _WIN32  // the Windows tests have their own, with a named pipe
   // An external entity naming a local file: the file is never opened. A FIFO
   // would block any reader, so the test would hang if it were.
   const std::filesystem::path fifo = std::filesystem::path(::testing::TempDir()) / "dom-entity-fifo";
@@ -81,10 +84,11 @@ TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
   const std::string externalDtd = "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file://" + fifo.string() + "\"><r/>";
   DomDocument dtdDocument;
   EXPECT_TRUE(dtdDocument.LoadXml(externalDtd)) << dtdDocument.LastError();
+  std::filesystem::remove(fifo);
+#endif
   // A plain document type without declarations does no harm.
   DomDocument plain;
   EXPECT_TRUE(plain.LoadXml("<!DOCTYPE r><r/>"));
-  std::filesystem::remove(fifo);
 }
 
 // A document type that only names an outside definition is accepted; entity
@@ -120,6 +124,7 @@ TEST(DomTest, DocumentTypesNamingAnOutsideDefinition) {
   }
 }
 
+#ifndef _WIN32  // the Windows tests have their own, on Windows sockets
 // An outside definition named by address is never fetched: a listener on the
 // loopback address sees no connection.
 TEST(DomTest, OutsideDefinitionIsNeverFetched) {
@@ -151,6 +156,7 @@ TEST(DomTest, OutsideDefinitionIsNeverFetched) {
   EXPECT_LT(accepted, 0);
   EXPECT_TRUE(error == EAGAIN || error == EWOULDBLOCK) << error;
 }
+#endif
 
 // A manifest file over a limit is refused with the reason, whatever it is
 // encoded in, before the well-formedness check spends its time on it.
