@@ -133,6 +133,7 @@ bool DecodeXmlUtf8(std::string_view utf8, std::wstring& text, std::string& reaso
 bool DecodeXmlBytes(std::string_view bytes, DecodedXml& decoded, std::string& reason) {
   decoded = DecodedXml{};
   bool ok = false;
+  decoded.converted = true;  // unless the bytes turn out to be UTF-8
   if (StartsWith(bytes, "\xFF\xFE")) {
     ok = DecodeUtf16(bytes.substr(2), false, decoded.text, reason);
   } else if (StartsWith(bytes, "\xFE\xFF")) {

@@ -9,8 +9,8 @@ namespace platform {
 
 struct DecodedXml {
   std::wstring text;  // without a byte order mark
-  // True when the bytes were in another encoding than UTF-8 or UTF-16, so
-  // that a declaration in the text names an encoding the text no longer has.
+  // True when the bytes were in another encoding than UTF-8, so that a
+  // declaration in them names an encoding the program's text does not have.
   bool converted = false;
 };
 
