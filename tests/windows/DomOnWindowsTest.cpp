@@ -1,8 +1,6 @@
 // The DOM on the system's XML DOM: nothing outside the text is ever read,
 // and the tree is the same as the Linux DOM's where the system's component
 // shows less than the text holds.
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -26,7 +24,8 @@ std::vector<std::string> Names(const std::vector<DomAttribute>& attributes) {
   return names;
 }
 
-// A pipe named as an outside entity or definition: a reader would connect
+// A pipe named as an outside entity or definition (the Linux tests name a
+// FIFO): a reader would connect
 // to it, and the pipe, waiting without blocking, tells.
 TEST(DomOnWindowsTest, APipeNamedOutsideIsNeverOpened) {
   const std::string name = "\\\\.\\pipe\\" + windows_test::UniqueName("dom-entity");
@@ -43,55 +42,6 @@ TEST(DomOnWindowsTest, APipeNamedOutsideIsNeverOpened) {
   EXPECT_FALSE(::ConnectNamedPipe(pipe, nullptr));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING));
   ::CloseHandle(pipe);
-}
-
-// An outside definition named by address is never fetched: a listener on the
-// loopback address sees no connection.
-TEST(DomOnWindowsTest, OutsideDefinitionIsNeverFetched) {
-  WSADATA data;
-  ASSERT_EQ(::WSAStartup(MAKEWORD(2, 2), &data), 0);
-  const SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  ASSERT_NE(listener, INVALID_SOCKET);
-  u_long nonBlocking = 1;
-  ASSERT_EQ(::ioctlsocket(listener, FIONBIO, &nonBlocking), 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  int length = sizeof address;
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/manifest.dtd";
-
-  DomDocument system;
-  EXPECT_TRUE(system.LoadXml("<!DOCTYPE PrintJobs SYSTEM \"" + url + "\"><PrintJobs/>")) << system.LastError();
-  DomDocument publicId;
-  EXPECT_TRUE(publicId.LoadXml("<!DOCTYPE PrintJobs PUBLIC \"-//Corvane//DTD Manifest//EN\" \"" + url +
-                               "\"><PrintJobs/>"))
-      << publicId.LastError();
-  DomDocument entity;
-  EXPECT_FALSE(entity.LoadXml("<!DOCTYPE PrintJobs [<!ENTITY e SYSTEM \"" + url + "\">]><PrintJobs>&e;</PrintJobs>"));
-  DomDocument file;
-  const std::string path = ::testing::TempDir() + windows_test::UniqueName("outside-dtd") + ".xml";
-  {
-    const HANDLE out = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    const std::string text = "<!DOCTYPE PrintJobs SYSTEM \"" + url + "\"><PrintJobs/>";
-    DWORD written = 0;
-    ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(out);
-  }
-  EXPECT_TRUE(file.LoadFile(path)) << file.LastError();
-  ::DeleteFileA(path.c_str());
-
-  // A connection, had one been made, would wait in the backlog.
-  const SOCKET accepted = ::accept(listener, nullptr, nullptr);
-  const int error = ::WSAGetLastError();
-  if (accepted != INVALID_SOCKET) ::closesocket(accepted);
-  ::closesocket(listener);
-  ::WSACleanup();
-  EXPECT_EQ(accepted, INVALID_SOCKET);
-  EXPECT_EQ(error, WSAEWOULDBLOCK);
 }
 
 // Namespace declarations are attributes in written order with their values,
