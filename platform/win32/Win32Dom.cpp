@@ -30,7 +30,13 @@ bool LoadText(std::wstring_view text, DomTree& tree, std::string& reason) {
     reason = scan.refusal;
     return false;
   }
-  return LoadWithSystemDom(text, scan, tree, reason);
+  if (!LoadWithSystemDom(text, scan, tree, reason)) return false;
+  if (scan.complete) return true;
+  // Never reached with well-formed text: the limits were not checked on all
+  // of it, so it is not kept.
+  tree.Clear();
+  reason = "markup that the limits check could not follow";
+  return false;
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason) {

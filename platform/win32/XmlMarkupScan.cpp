@@ -115,6 +115,7 @@ class Scanner {
         break;
       }
     }
+    result_.complete = pos_ >= text_.size() && result_.limit.empty();
     return std::move(result_);
   }
 

@@ -36,6 +36,9 @@ struct MarkupScan {
   // The first declaration or reference the program refuses.
   std::string refusal;
   std::vector<DeclaringElement> declaringElements;  // in document order
+  // The pass read the whole text. Where it stopped early the text is not
+  // well-formed, and the parser must find so too.
+  bool complete = false;
 };
 
 MarkupScan ScanMarkup(std::wstring_view text);
