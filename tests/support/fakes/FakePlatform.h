@@ -18,7 +18,11 @@
 #include "platform/library/FakeLibraryLoader.h"
 #include "platform/mutex/FakeNamedMutexes.h"
 #include "platform/process/RecordingProcessLauncher.h"
+#ifdef _WIN32
+#include "platform/registry/PlainFileRegistry.h"
+#else
 #include "platform/registry/FileRegistry.h"
+#endif
 #include "platform/session/RecordingSessionServices.h"
 #include "platform/spooler/RecordingSpooler.h"
 #include "platform/loop/VirtualMessageLoop.h"
@@ -48,7 +52,11 @@ struct FakePlatform {
   platform::FixedUiLanguages languages;  // English unless a test says otherwise
   // A registry store of its own in the test's temporary folder.
   std::string registryPath = UniqueRegistryPath();
+#ifdef _WIN32
+  platform::PlainFileRegistry registry{registryPath};  // no store locking on Windows
+#else
   platform::FileRegistry registry{registryPath};
+#endif
   platform::Platform services;
 
   FakePlatform() {

@@ -1,6 +1,6 @@
 #pragma once
 // A scripted USB channel library for unit tests: the five entry points of
-// libcorvanepccompio.so over a channel whose answers the test gives.
+// the bulk channel library over a channel whose answers the test gives.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/library/FakeLibraryLoader.h"
+#include "platform/usb/BulkChannelApi.h"
 
 struct ScriptedUsbChannel {
   int failedOpens = 0;
@@ -61,7 +62,7 @@ struct ScriptedUsbChannel {
   void Provide(platform::FakeLibraryLoader& libraries) {
     current = this;
     using platform::FakeLibraryLoader;
-    libraries.Provide("libcorvanepccompio.so", {{"OpenBulk", FakeLibraryLoader::FunctionSymbol(OpenBulk)},
+    libraries.Provide(platform::kBulkChannelLibraryName, {{"OpenBulk", FakeLibraryLoader::FunctionSymbol(OpenBulk)},
                                                 {"WriteBulk", FakeLibraryLoader::FunctionSymbol(WriteBulk)},
                                                 {"BytesAvailable", FakeLibraryLoader::FunctionSymbol(BytesAvailable)},
                                                 {"ReadBulk", FakeLibraryLoader::FunctionSymbol(ReadBulk)},

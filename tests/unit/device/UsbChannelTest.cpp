@@ -163,14 +163,16 @@ TEST_F(UsbChannelTest, WriteFailureAndMissingEntryPoints) {
   EXPECT_EQ(script.closes, 1);
   EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: SendHttpViaUsb Couldn't write out request (WriteBulk for USB)"));
 
-  fake.libraries.Provide("libcorvanepccompio.so",
+  fake.libraries.Provide(platform::kBulkChannelLibraryName,
                          {{"OpenBulk", platform::FakeLibraryLoader::FunctionSymbol(ScriptedUsbChannel::OpenBulk)}});
   EXPECT_FALSE(Get(document));
   EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Couldn't get RIDiviRidarod API function pointer, failing"));
 
-  fake.libraries.FailToLoad("libcorvanepccompio.so", "libcorvanepccompio.so: cannot open shared object file");
+  fake.libraries.FailToLoad(platform::kBulkChannelLibraryName,
+                            std::string(platform::kBulkChannelLibraryName) + ": cannot open shared object file");
   EXPECT_FALSE(Get(document));
-  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: Initialize - Load library failed on libcorvanepccompio.so"));
+  EXPECT_THAT(fake.LogLines(), Contains(std::string("DeviceInfo: Initialize - Load library failed on ") +
+                                         platform::kBulkChannelLibraryName));
 }
 
 TEST(HttpTrimmingTest, HeaderAndFooter) {

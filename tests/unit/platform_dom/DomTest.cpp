@@ -2,11 +2,15 @@
 #include "platform/dom/Dom.h"
 #include "platform/text/TextConversion.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -67,6 +71,7 @@ TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
   DomDocument laughsDocument;
   EXPECT_FALSE(laughsDocument.LoadXml(laughs));
 
+#ifndef _WIN32  // the Windows tests have their own, with a named pipe
   // An external entity naming a local file: the file is never opened. A FIFO
   // would block any reader, so the test would hang if it were.
   const std::filesystem::path fifo = std::filesystem::path(::testing::TempDir()) / "dom-entity-fifo";
@@ -81,10 +86,11 @@ TEST(DomTest, HostileDocumentsAreRejectedWithoutReadingAnything) {
   const std::string externalDtd = "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file://" + fifo.string() + "\"><r/>";
   DomDocument dtdDocument;
   EXPECT_TRUE(dtdDocument.LoadXml(externalDtd)) << dtdDocument.LastError();
+  std::filesystem::remove(fifo);
+#endif
   // A plain document type without declarations does no harm.
   DomDocument plain;
   EXPECT_TRUE(plain.LoadXml("<!DOCTYPE r><r/>"));
-  std::filesystem::remove(fifo);
 }
 
 // A document type that only names an outside definition is accepted; entity
@@ -120,19 +126,74 @@ TEST(DomTest, DocumentTypesNamingAnOutsideDefinition) {
   }
 }
 
+// A listener on the loopback address that accepts nothing by itself: a
+// connection, had one been made, waits in its backlog.
+class LoopbackListener {
+ public:
+  LoopbackListener() {
+#ifdef _WIN32
+    WSADATA data;
+    started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    u_long nonBlocking = 1;
+    if (socket_ == INVALID_SOCKET || ::ioctlsocket(socket_, FIONBIO, &nonBlocking) != 0) return;
+    int length = sizeof address_;
+#else
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) return;
+    socklen_t length = sizeof address_;
+#endif
+    address_.sin_family = AF_INET;
+    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listening_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&address_), sizeof address_) == 0 &&
+                 ::listen(socket_, 4) == 0 &&
+                 ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address_), &length) == 0;
+  }
+  ~LoopbackListener() {
+#ifdef _WIN32
+    if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+    if (started_) ::WSACleanup();
+#else
+    if (socket_ >= 0) ::close(socket_);
+#endif
+  }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  bool Listening() const { return listening_; }
+  unsigned Port() const { return ntohs(address_.sin_port); }
+
+  // True when no connection waits.
+  bool NoneConnected() {
+#ifdef _WIN32
+    const SOCKET accepted = ::accept(socket_, nullptr, nullptr);
+    const bool none = accepted == INVALID_SOCKET && ::WSAGetLastError() == WSAEWOULDBLOCK;
+    if (accepted != INVALID_SOCKET) ::closesocket(accepted);
+#else
+    const int accepted = ::accept(socket_, nullptr, nullptr);
+    const bool none = accepted < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (accepted >= 0) ::close(accepted);
+#endif
+    return none;
+  }
+
+ private:
+#ifdef _WIN32
+  bool started_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+#else
+  int socket_ = -1;
+#endif
+  sockaddr_in address_{};
+  bool listening_ = false;
+};
+
 // An outside definition named by address is never fetched: a listener on the
 // loopback address sees no connection.
 TEST(DomTest, OutsideDefinitionIsNeverFetched) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/manifest.dtd";
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Listening());
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/manifest.dtd";
 
   DomDocument system;
   EXPECT_TRUE(system.LoadXml("<!DOCTYPE PrintJobs SYSTEM \"" + url + "\"><PrintJobs/>")) << system.LastError();
@@ -142,14 +203,7 @@ TEST(DomTest, OutsideDefinitionIsNeverFetched) {
       << publicId.LastError();
   DomDocument entity;
   EXPECT_FALSE(entity.LoadXml("<!DOCTYPE PrintJobs [<!ENTITY e SYSTEM \"" + url + "\">]><PrintJobs>&e;</PrintJobs>"));
-
-  // A connection, had one been made, would wait in the backlog.
-  const int accepted = ::accept(listener, nullptr, nullptr);
-  const int error = errno;
-  if (accepted >= 0) ::close(accepted);
-  ::close(listener);
-  EXPECT_LT(accepted, 0);
-  EXPECT_TRUE(error == EAGAIN || error == EWOULDBLOCK) << error;
+  EXPECT_TRUE(listener.NoneConnected());
 }
 
 // A manifest file over a limit is refused with the reason, whatever it is

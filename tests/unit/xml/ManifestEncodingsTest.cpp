@@ -1,7 +1,11 @@
 // Manifests written in other encodings than UTF-8 give the same jobs as their
 // UTF-8 twins: the job element's text, and what the section readers take from
 // it, are the same whatever encoding the manifest file declares.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -21,6 +25,36 @@ using ::testing::Not;
 
 namespace {
 
+#ifdef _WIN32
+// The UTF-8 text in another encoding, converted by the system's code pages
+// (not by the code under test).
+std::string Encode(const std::string& utf8, const char* encoding) {
+  const std::string name = encoding;
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  if (name == "UTF-16LE" || name == "UTF-16BE") {
+    std::string out;
+    for (const wchar_t unit : wide) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      out += name == "UTF-16LE" ? std::string{low, high} : std::string{high, low};
+    }
+    return out;
+  }
+  const UINT codePage = name == "WINDOWS-1252" ? 1252
+                        : name == "WINDOWS-1250" ? 1250
+                        : name == "ISO-8859-15"  ? 28605
+                        : name == "SHIFT_JIS"    ? 932
+                                                 : 0;
+  BOOL lossy = FALSE;
+  const int size = ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, &lossy);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(codePage, 0, wide.data(), length, out.data(), size, nullptr, &lossy);
+  EXPECT_TRUE(codePage != 0 && size > 0 && !lossy) << "the text does not fit " << encoding;
+  return out;
+}
+#else
 // The UTF-8 text in another encoding, converted by the C library's iconv (not
 // by the code under test).
 std::string Encode(const std::string& utf8, const char* encoding) {
@@ -41,6 +75,7 @@ std::string Encode(const std::string& utf8, const char* encoding) {
   out.resize(out.size() - toLeft);
   return out;
 }
+#endif
 
 struct EncodingCase {
   const char* name;
