@@ -4,20 +4,19 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
+#include "platform/dom/DocumentFileBytes.h"
 #include "platform/dom/LibxmlErrors.h"
 #include "platform/dom/XmlToUtf8.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 64u << 20;  // far beyond any manifest
 
 pugi::xml_node ToPugi(void* node) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node)); }
 
@@ -202,24 +201,8 @@ bool DomDocument::LoadXml(std::string_view utf8Text) {
 
 bool DomDocument::LoadFile(const std::string& path) {
   impl_->document.reset();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    lastError_ = "cannot open the file";
-    return false;
-  }
   std::string bytes;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxFileBytes) {
-      lastError_ = "file too large";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    lastError_ = "cannot read the file";
-    return false;
-  }
+  if (!ReadDocumentFileBytes(path, bytes, lastError_)) return false;
   // The limits are checked on the bytes as they stand, whatever they turn
   // out to be encoded in: the markup is the same.
   if (!ReadWithinLimits(impl_->document, bytes, pugi::encoding_auto, lastError_)) return false;

@@ -2,10 +2,10 @@
 // the refused declarations, read by the system's XML DOM, and held in the
 // program's own tree (see SystemDomLoader).
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "platform/dom/Dom.h"
+#include "platform/dom/DocumentFileBytes.h"
 #include "platform/win32/DomTree.h"
 #include "platform/win32/SystemDomLoader.h"
 #include "platform/win32/WideText.h"
@@ -14,8 +14,6 @@
 
 namespace platform {
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 64u << 20;  // far beyond any manifest
 
 DomTreeNode* TreeNode(void* node) { return static_cast<DomTreeNode*>(node); }
 
@@ -37,27 +35,6 @@ bool LoadText(std::wstring_view text, DomTree& tree, std::string& reason) {
   tree.Clear();
   reason = "markup that the limits check could not follow";
   return false;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason) {
-  std::ifstream in(std::filesystem::path(ToWide(path)), std::ios::binary);
-  if (!in) {
-    reason = "cannot open the file";
-    return false;
-  }
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxFileBytes) {
-      reason = "file too large";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    reason = "cannot read the file";
-    return false;
-  }
-  return true;
 }
 
 // Text and attribute values as XML writes them: the markup characters and
@@ -150,7 +127,10 @@ bool DomDocument::LoadFile(const std::string& path) {
   impl_->tree.Clear();
   std::string bytes;
   DecodedXml decoded;
-  if (!ReadFileBytes(path, bytes, lastError_) || !DecodeXmlBytes(bytes, decoded, lastError_)) return false;
+  if (!ReadDocumentFileBytes(std::filesystem::path(ToWide(path)), bytes, lastError_) ||
+      !DecodeXmlBytes(bytes, decoded, lastError_)) {
+    return false;
+  }
   if (decoded.converted) DeclareUtf8(decoded.text);
   return LoadText(decoded.text, impl_->tree, lastError_);
 }
