@@ -1,7 +1,5 @@
 // The Windows program: wires the Windows implementations of the platform
 // services, runs the application object, and always exits with status 0.
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +8,9 @@
 #include "app/CommandLineTokenizer.h"
 #include "app/ProgramInformation.h"
 #include "platform/Platform.h"
+// Before any header that brings <windows.h>, whose CreateDialog macro would
+// rename the interface it implements.
+#include "platform/win32/Win32Ui.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/win32/Win32LibraryLoader.h"
 #include "platform/win32/Win32MessageLoop.h"
@@ -20,10 +21,11 @@
 #include "platform/win32/Win32Spooler.h"
 #include "platform/win32/Win32StringResources.h"
 #include "platform/win32/Win32SystemServices.h"
-#include "platform/win32/Win32Ui.h"
 #include "platform/win32/Win32UiLanguages.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WinInetHttpClient.h"
+
+#include <windows.h>
 
 namespace {
 
