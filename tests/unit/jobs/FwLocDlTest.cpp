@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <tuple>
 
 #include "DeliveryFixture.h"
 #include "FileConnection.h"
@@ -16,8 +17,11 @@
 #include "discovery/CDeviceSelection.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/http/HttpClient.h"
+#if !defined(_WIN32)
 #include "platform/spooler/FixedPrintQueues.h"
 #include "platform/spooler/SpoolerKeysRegistry.h"
+#endif
+#include "platform/spooler/SpoolerKeys.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -167,8 +171,10 @@ class FwLocDlTest : public DeliveryFixture {
  protected:
   FwLocDlTest() {
     fake.services.http = &printer;
+#if !defined(_WIN32)
     // The spooler's printer keys come from its queues.
     fake.services.registry = &spoolerKeys;
+#endif
     fake.WriteRegistry(kNetworkPrinterRegistry);
     fake.spooler.SetPrinters({"Brivora"});
     File("fw.rfu", kFirmware);
@@ -255,11 +261,31 @@ class FwLocDlTest : public DeliveryFixture {
     return templates;
   }
 
+  // The spooler's one installed printer, on the standard monitor's TCP/IP
+  // port of its address: a CUPS queue on Linux, the keys themselves on Windows.
+  void InstallNetworkPrinter(const std::string& name, const std::string& driver, const std::string& address) {
+#if defined(_WIN32)
+    const std::string printerKey = std::string(platform::kSpoolerPrintersKey) + "\\" + name;
+    const std::string portKey = std::string(platform::kStandardPortMonitorPortsKey) + "IP_" + address;
+    for (const auto& [key, value, text] : {std::tuple{printerKey, "Name", name},
+                                           std::tuple{printerKey, "Printer Driver", driver},
+                                           std::tuple{printerKey, "Port", "IP_" + address},
+                                           std::tuple{portKey, "IPAddress", address}}) {
+      ASSERT_EQ(fake.registry.CreateKey(key, nullptr), platform::RegStatus::Ok);
+      ASSERT_EQ(fake.registry.SetString(key, value, text), platform::RegStatus::Ok);
+    }
+#else
+    queues.SetQueues({{name, driver, "socket://" + address + ":9100"}});
+#endif
+  }
+
   PagedPrinter printer;
   std::string mode;
+#if !defined(_WIN32)
   platform::FixedPrintQueues queues;
   platform::SpoolerKeysRegistry spoolerKeys{fake.registry, queues,
                                             platform::UsbPrinterDirectory(::testing::TempDir() + "no-usb-printers")};
+#endif
 };
 
 // ---- Display modes and the ways the job ends early.
@@ -339,7 +365,7 @@ TEST_F(FwLocDlTest, FirewallOpensTheFirstConnectionAndStartsTheFollowUp) {
   EXPECT_THAT(fake.LogLines(), Not(Contains(HasSubstr("GetRegistryString"))));
   ASSERT_EQ(fake.processes.requests.size(), 1u);
   EXPECT_THAT(fake.processes.requests[0].arguments, ElementsAre("setup helper", "-finish"));
-  EXPECT_EQ(fake.processes.requests[0].programFolder, folder.string() + "/");
+  EXPECT_EQ(fake.processes.requests[0].programFolder, (folder / "").string());
 }
 
 TEST_F(FwLocDlTest, TheFollowUpStartsInEveryModeButStandalone) {
@@ -1080,7 +1106,7 @@ TEST_F(FwLocDlTest, Standalone) {
        {"An error occurred during the printer update process.\nPlease turn your printer off and then on again."}, 0},
       {"calibrating", "2024-06-03", "calibrating", {}, false, "", {tryLater}, 0},
   };
-  queues.SetQueues({{"Brivora", "Corvane Brivora 500 PCL", "socket://10.0.0.5:9100"}});
+  InstallNetworkPrinter("Brivora", "Corvane Brivora 500 PCL", "10.0.0.5");
   for (const Case& c : cases) {
     fake.ui.boxes.clear();
     fake.ui.dialogs.clear();
@@ -1125,7 +1151,7 @@ TEST_F(FwLocDlTest, Standalone) {
 }
 
 TEST_F(FwLocDlTest, StandaloneSelectionCancelled) {
-  queues.SetQueues({{"Brivora", "Corvane Brivora 500 PCL", "socket://10.0.0.5:9100"}});
+  InstallNetworkPrinter("Brivora", "Corvane Brivora 500 PCL", "10.0.0.5");
   Click(10, 2);
   Manifest manifest;
   manifest.mode = "STANDALONE";
