@@ -122,9 +122,11 @@ TEST_F(InstalledPrintersTest, EnumeratePrintersWantsTheExactName) {
 
 }  // namespace
 
+#if !defined(_WIN32)
 namespace {
 
-// The same search when the spooler's printers are CUPS queues.
+// The same search when the spooler's printers are CUPS queues (Linux only:
+// on Windows the keys above are the spooler's own).
 class InstalledQueuesTest : public ::testing::Test {
  protected:
   InstalledQueuesTest() : app(fake.services, {"downloader"}) { app.InitInstance(); }
@@ -197,3 +199,4 @@ TEST_F(InstalledQueuesTest, ASpoolerThatCannotBeAskedFindsNothing) {
 }
 
 }  // namespace
+#endif
