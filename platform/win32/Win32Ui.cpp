@@ -24,11 +24,15 @@ Win32Ui::Win32Ui(void* instance) : instance_(instance) {
   richEdit_ = ::LoadLibraryW(L"riched20.dll");
 }
 
+Win32Ui::Win32Ui(void* instance, MessageLoop& loop) : Win32Ui(instance) { loop_ = &loop; }
+
 Win32Ui::~Win32Ui() {
   if (richEdit_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(richEdit_));
 }
 
-int Win32Ui::ShowMessageBox(const MessageBoxRequest& request) { return ShowWin32MessageBox(instance_, request); }
+int Win32Ui::ShowMessageBox(const MessageBoxRequest& request) {
+  return loop_ != nullptr ? ShowWin32MessageBoxOnLoop(instance_, request, *loop_) : ShowWin32MessageBox(instance_, request);
+}
 
 std::unique_ptr<DialogView> Win32Ui::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
   if (dialogTemplate != kFirmwareProgressDialog && dialogTemplate != kLanguageLocationDialog &&

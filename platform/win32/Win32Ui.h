@@ -17,6 +17,9 @@ class Win32Ui : public Ui {
   // `instance` is the HINSTANCE that holds the dialog templates and the
   // application's icon (icon resource 128): the program's own module.
   explicit Win32Ui(void* instance);
+  // The same; while a message box is open, the loop goes on running the
+  // program's windows and timers (without a loop the box holds the thread).
+  Win32Ui(void* instance, MessageLoop& loop);
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;
@@ -34,6 +37,7 @@ class Win32Ui : public Ui {
 
  private:
   void* instance_;
+  MessageLoop* loop_ = nullptr;
   void* richEdit_ = nullptr;  // the rich edit library (HMODULE) the templates' texts need
   ResourceLayout layout_;
 };

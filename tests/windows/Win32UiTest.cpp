@@ -87,9 +87,11 @@ class Win32UiTest : public ::testing::Test {
     std::string text;
     bool rightToLeft = false;  // right-aligned or right-to-left reading
   };
+  static void PressOk(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
   // Shows the message box; a thread that finds it by its caption reads it
-  // and presses OK.
-  ShownBox ShowAndClose(const MessageBoxRequest& request) {
+  // and closes it.
+  ShownBox ShowAndClose(Ui& ui, const MessageBoxRequest& request,
+                        const std::function<void(HWND box)>& close = PressOk) {
     ShownBox shown;
     std::thread user([&] {
       HWND box = AwaitWindow(L"#32770", request.caption);
@@ -99,9 +101,9 @@ class Win32UiTest : public ::testing::Test {
       shown.rightToLeft = (::GetWindowLongW(text, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT ||
                           (::GetWindowLongW(text, GWL_EXSTYLE) & (WS_EX_RIGHT | WS_EX_RTLREADING)) != 0 ||
                           (::GetWindowLongW(box, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING)) != 0;
-      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+      close(box);
     });
-    shown.result = ui_.ShowMessageBox(request);
+    shown.result = ui.ShowMessageBox(request);
     user.join();
     return shown;
   }
@@ -288,6 +290,20 @@ TEST_F(Win32UiTest, ControlsShowHideEnableAndTurnBold) {
   }
 }
 
+TEST_F(Win32UiTest, ALineFeedBreaksTheLineOfARichEditText) {
+  const auto view = Create(kFirmwareProgressDialog);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    std::string text;
+    int lines;
+  };
+  for (const Case& each : {Case{"Thank you for your patience.", 1},
+                           Case{"Thank you for your patience.\nEnjoy your new Corvane Brivora printer!", 2}}) {
+    view->SetControlText(1005, each.text);
+    EXPECT_EQ(static_cast<int>(::SendMessageW(Item(*view, 1005), EM_GETLINECOUNT, 0, 0)), each.lines) << each.text;
+  }
+}
+
 TEST_F(Win32UiTest, DropDownListsKeepTheUsersOrder) {
   const auto view = Create(kLanguageLocationDialog);
   ASSERT_NE(view, nullptr);
@@ -464,7 +480,7 @@ TEST_F(Win32UiTest, MessageBoxesShowTheirTextAndCaption) {
   };
   for (const MessageBoxRequest& request : cases) {
     SCOPED_TRACE(request.caption);
-    const ShownBox shown = ShowAndClose(request);
+    const ShownBox shown = ShowAndClose(ui_, request);
     EXPECT_EQ(shown.result, kIdOk);
     EXPECT_EQ(shown.text, request.text);
     EXPECT_FALSE(shown.rightToLeft);
@@ -474,10 +490,42 @@ TEST_F(Win32UiTest, MessageBoxesShowTheirTextAndCaption) {
 TEST_F(Win32UiTest, ARightToLeftMessageBox) {
   const MessageBoxRequest request{"\u0627\u0644\u0637\u0627\u0628\u0639\u0629\nline two",
                                   "\u062a\u062d\u062f\u064a\u062b", MessageBoxIcon::Application, true, 0};
-  const ShownBox shown = ShowAndClose(request);
+  const ShownBox shown = ShowAndClose(ui_, request);
   EXPECT_EQ(shown.result, kIdOk);
   EXPECT_EQ(shown.text, request.text);
   if (!shown.rightToLeft) GTEST_SKIP() << "Wine's message box ignores MB_RIGHT and MB_RTLREADING";
+}
+
+TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
+  Win32Ui ui(::GetModuleHandleW(nullptr), loop_);
+  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update", MessageBoxIcon::Application, false,
+                                  0};
+  struct Case {
+    const char* name;
+    bool quit;  // the loop's Quit instead of OK
+  };
+  for (const Case& each : {Case{"OK", false}, Case{"Quit", true}}) {
+    SCOPED_TRACE(each.name);
+    received_.clear();
+    ASSERT_EQ(loop_.SetTimer(window_, 5, 10), 5u);
+    const ShownBox shown = ShowAndClose(ui, request, [&](HWND box) {
+      if (each.quit) {
+        loop_.PostMessage(Message{MessageType::Quit, 0, 0, false});
+      } else {
+        PressOk(box);
+      }
+    });
+    loop_.KillTimer(window_, 5);
+    EXPECT_EQ(shown.text, request.text);
+    EXPECT_TRUE(std::any_of(received_.begin(), received_.end(),
+                            [](const Message& message) { return message.type == MessageType::Timer; }));
+    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update"), nullptr);
+    if (each.quit) {
+      EXPECT_EQ(loop_.GetMessage().type, MessageType::Quit);
+    } else {
+      EXPECT_EQ(shown.result, kIdOk);
+    }
+  }
 }
 
 TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
