@@ -227,13 +227,21 @@ TEST_F(Win32UiTest, HelpAndTheWindowMenuPostTheirMessages) {
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(command->id, 16u);
 
-  // F1 sends WM_HELP to the control with the focus; it reaches the dialog.
-  HELPINFO help{};
-  help.cbSize = sizeof(help);
-  help.iContextType = HELPINFO_WINDOW;
-  help.iCtrlId = 1022;
-  help.hItemHandle = Item(*view, 1022);
-  ::SendMessageW(Item(*view, 1022), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+  // F1 pressed on the control with the focus, through the loop: the system
+  // turns the key into WM_HELP, which reaches the dialog.
+  received_.clear();
+  view->Show();
+  view->BringToForeground();
+  view->SetFocus(1022);
+  INPUT keys[2]{};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_F1;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  EXPECT_EQ(::GetForegroundWindow(), Window(*view));
+  EXPECT_EQ(::GetFocus(), Item(*view, 1022));
+  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
   const Message* asked = AwaitMessage(MessageType::Help);
   ASSERT_NE(asked, nullptr);
   EXPECT_EQ(asked->window, window_);
