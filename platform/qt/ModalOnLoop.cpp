@@ -1,6 +1,6 @@
 #include "platform/qt/ModalOnLoop.h"
 
-#include <vector>
+#include "platform/loop/ModalLoop.h"
 
 namespace platform {
 
@@ -23,24 +23,11 @@ int RunModalOnLoop(QDialog& box, MessageLoop& loop) {
   box.raise();
   box.activateWindow();
 
-  std::vector<Message> forLater;  // messages for no window, kept in order
-  while (!finished) {
-    const Message message = loop.GetMessage();
-    if (message.type == MessageType::Quit) {
-      forLater.push_back(message);
-      break;
-    }
-    if (message.window == 0) {
-      forLater.push_back(message);
-      continue;
-    }
-    loop.DispatchMessage(message);
-  }
+  RunModalLoopKeepingOthers(loop, finished);
 
   QObject::disconnect(connection);
   box.hide();
   loop.UnregisterWindow(self);
-  for (const Message& message : forLater) loop.PostMessage(message);
   return result;
 }
 

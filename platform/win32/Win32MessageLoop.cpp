@@ -11,6 +11,7 @@ namespace {
 // Posted to the thread to end a wait: a message for the loop's queue.
 constexpr UINT kWakeMessage = WM_APP + 0x51;
 constexpr wchar_t kSessionWindowClass[] = L"DownloaderSessionWindow";
+constexpr wchar_t kDialogClass[] = L"#32770";
 
 LRESULT CALLBACK SessionProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* loop = reinterpret_cast<Win32MessageLoop*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -20,6 +21,18 @@ LRESULT CALLBACK SessionProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The keyboard of the program's modeless dialogs (Tab, Enter, Escape, the
+// mnemonics): a message for a dialog or one of its controls goes through the
+// dialog manager, which dispatches it.
+bool TakenByDialog(MSG& message) {
+  if (message.hwnd == nullptr) return false;
+  HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  wchar_t windowClass[8]{};
+  if (root == nullptr || ::GetClassNameW(root, windowClass, 8) == 0) return false;
+  if (::CompareStringOrdinal(windowClass, -1, kDialogClass, -1, FALSE) != CSTR_EQUAL) return false;
+  return ::IsDialogMessageW(root, &message) != FALSE;
 }
 
 }  // namespace
@@ -74,6 +87,7 @@ bool Win32MessageLoop::WaitUntil(uint64_t deadline, bool haveDeadline) {
     }
     if (message.hwnd == nullptr && message.message == kWakeMessage) break;
     if (message.hwnd == nullptr && message.message == WM_TIMER && message.wParam == timer && timer != 0) break;
+    if (TakenByDialog(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -3,7 +3,8 @@
 // windows (BasicMessageLoop) on the system's tick count, waiting in the
 // thread's Win32 message queue. While it waits, GetMessageW takes the
 // thread's messages and dispatches every one that is not its own, so the
-// program's windows and dialogs stay alive; a Win32 thread timer (SetTimer)
+// program's windows and dialogs stay alive (the keyboard messages of a
+// modeless dialog pass through its dialog manager); a Win32 thread timer (SetTimer)
 // ends the wait at the next due timer, and a thread message wakes it when a
 // message is posted. A hidden top-level window of its own receives the
 // session's WM_QUERYENDSESSION and WM_ENDSESSION and hands them to the

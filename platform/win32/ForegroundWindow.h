@@ -1,0 +1,11 @@
+#pragma once
+// Makes a top-level window the foreground window, also when another
+// program's window holds the foreground: the system's foreground lock
+// timeout is set to 0 and this thread's input joins the foreground window's
+// thread for the moment of the switch. (No <windows.h> here.)
+namespace platform {
+
+// `window` is an HWND.
+void MakeForegroundWindow(void* window);
+
+}  // namespace platform

@@ -1,0 +1,560 @@
+// The user interface on the real Win32 dialogs and message boxes: the
+// dialog templates of the program's resources (linked into this test),
+// set up through the view and read back with the system's own calls, the
+// user's actions as messages on the program's loop, the About box modal on
+// that loop, and message boxes closed by a thread that finds them.
+#include "platform/win32/Win32Ui.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
+#undef CreateDialog
+#undef GetMessage
+#undef PostMessage
+#undef DispatchMessage
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32DialogView.h"
+#include "platform/win32/Win32MessageLoop.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;  // the static that shows a message box's text
+
+std::string WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+  return FromWide(text);
+}
+
+// Waits (from a thread of its own) until a top-level window of the class
+// with the title is shown, complete; null if none comes in a generous while.
+HWND AwaitWindow(const wchar_t* windowClass, const std::string& title) {
+  const std::wstring wide = ToWide(title);
+  for (int attempt = 0; attempt < 1500; ++attempt) {
+    HWND window = ::FindWindowW(windowClass, wide.c_str());
+    if (window != nullptr && ::IsWindowVisible(window)) return window;
+    ::Sleep(20);
+  }
+  return nullptr;
+}
+
+class Win32UiTest : public ::testing::Test {
+ protected:
+  Win32UiTest()
+      : ui_(::GetModuleHandleW(nullptr)), window_(loop_.RegisterWindow([this](const Message& message) {
+          received_.push_back(message);
+          return true;
+        })) {}
+  ~Win32UiTest() override { loop_.UnregisterWindow(window_); }
+
+  // The view of a template, with its window.
+  std::unique_ptr<Win32DialogView> Create(int dialogTemplate) {
+    std::unique_ptr<DialogView> view = ui_.CreateDialog(dialogTemplate, window_, loop_);
+    return std::unique_ptr<Win32DialogView>(dynamic_cast<Win32DialogView*>(view.release()));
+  }
+  static HWND Window(const Win32DialogView& view) { return static_cast<HWND>(view.Handle()); }
+  static HWND Item(const Win32DialogView& view, int control) { return ::GetDlgItem(Window(view), control); }
+
+  // Runs the loop until the dialog's window has a message of the type; a
+  // guard timer ends a wait for a message that never comes.
+  const Message* AwaitMessage(MessageType type) {
+    const unsigned guard = loop_.SetTimer(0, 0, 20000);
+    const Message* found = nullptr;
+    while (found == nullptr) {
+      const Message message = loop_.GetMessage();
+      if (message.type == MessageType::Timer && message.window == 0 && message.id == guard) break;
+      loop_.DispatchMessage(message);
+      for (const Message& each : received_) {
+        if (each.type == type) found = &each;
+      }
+    }
+    loop_.KillTimer(0, guard);
+    return found;
+  }
+
+  struct ShownBox {
+    int result = 0;
+    std::string text;
+    bool rightToLeft = false;  // right-aligned or right-to-left reading
+  };
+  static void PressOk(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
+  // Shows the message box; a thread that finds it by its caption reads it
+  // and closes it.
+  ShownBox ShowAndClose(Ui& ui, const MessageBoxRequest& request,
+                        const std::function<void(HWND box)>& close = PressOk) {
+    ShownBox shown;
+    std::thread user([&] {
+      HWND box = AwaitWindow(L"#32770", request.caption);
+      if (box == nullptr) return;
+      HWND text = ::GetDlgItem(box, kMessageBoxTextId);
+      shown.text = WindowText(text);
+      shown.rightToLeft = (::GetWindowLongW(text, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT ||
+                          (::GetWindowLongW(text, GWL_EXSTYLE) & (WS_EX_RIGHT | WS_EX_RTLREADING)) != 0 ||
+                          (::GetWindowLongW(box, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING)) != 0;
+      close(box);
+    });
+    shown.result = ui.ShowMessageBox(request);
+    user.join();
+    return shown;
+  }
+
+  Win32MessageLoop loop_;
+  Win32Ui ui_;
+  WindowId window_;
+  std::vector<Message> received_;
+};
+
+TEST_F(Win32UiTest, TheDialogTemplatesOfTheResourcesBecomeHiddenWindows) {
+  struct Case {
+    int dialogTemplate;
+    bool made;
+  };
+  for (const Case& each : {Case{kFirmwareProgressDialog, true}, Case{kLanguageLocationDialog, true},
+                           Case{kDeviceSelectionDialog, true}, Case{kAboutDialog, false}, Case{999, false}}) {
+    SCOPED_TRACE(each.dialogTemplate);
+    const auto view = Create(each.dialogTemplate);
+    ASSERT_EQ(view != nullptr, each.made);
+    if (!each.made) continue;
+    EXPECT_FALSE(::IsWindowVisible(Window(*view)));
+    EXPECT_NE(Item(*view, 1), nullptr);  // every one has button 1
+    view->Close();
+    EXPECT_EQ(view->Handle(), nullptr);
+  }
+}
+
+TEST_F(Win32UiTest, TextsReachTheControlsAndTheTitle) {
+  struct Case {
+    int dialogTemplate;
+    int control;  // 0: the title
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {kFirmwareProgressDialog, 0, "Corvane Printer Update"},
+      {kFirmwareProgressDialog, 1001, "The firmware in your printer is now being updated. "},
+      {kFirmwareProgressDialog, 1, "&Close"},
+      {kLanguageLocationDialog, 1016, "Langue :"},
+      {kLanguageLocationDialog, 1025, "< &Zurück"},
+      {kDeviceSelectionDialog, 1024, "Выберите принтер."},
+      {kDeviceSelectionDialog, 0, "打印机更新"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.text);
+    const auto view = Create(each.dialogTemplate);
+    ASSERT_NE(view, nullptr);
+    if (each.control == 0) {
+      view->SetTitle(each.text);
+      EXPECT_EQ(WindowText(Window(*view)), each.text);
+    } else {
+      view->SetControlText(each.control, each.text);
+      EXPECT_EQ(WindowText(Item(*view, each.control)), each.text);
+    }
+  }
+}
+
+TEST_F(Win32UiTest, PushButtonsPostTheirCommandsForTheDialogsWindow) {
+  struct Case {
+    int dialogTemplate;
+    int button;
+  };
+  for (const Case& each : {Case{kFirmwareProgressDialog, 1}, Case{kDeviceSelectionDialog, 1},
+                           Case{kDeviceSelectionDialog, 2}, Case{kLanguageLocationDialog, 1},
+                           Case{kLanguageLocationDialog, 2}, Case{kLanguageLocationDialog, 1025}}) {
+    SCOPED_TRACE(each.button);
+    received_.clear();
+    const auto view = Create(each.dialogTemplate);
+    ASSERT_NE(view, nullptr);
+    ::SendMessageW(Item(*view, each.button), BM_CLICK, 0, 0);
+    const Message* command = AwaitMessage(MessageType::Command);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->window, window_);
+    EXPECT_EQ(command->id, static_cast<unsigned>(each.button));
+    EXPECT_FALSE(command->flag);
+  }
+}
+
+TEST_F(Win32UiTest, EscapeAndTheCloseBoxPostCommandTwo) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND dialog)> act;
+  };
+  const std::vector<Case> cases{
+      // Through the loop, which hands the key to the dialog manager.
+      {"Escape", [](HWND dialog) { ::PostMessageW(::GetDlgItem(dialog, 1), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    received_.clear();
+    const auto view = Create(kLanguageLocationDialog);
+    ASSERT_NE(view, nullptr);
+    each.act(Window(*view));
+    const Message* command = AwaitMessage(MessageType::Command);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->id, static_cast<unsigned>(kIdCancel));
+    EXPECT_TRUE(::IsWindow(Window(*view)));  // the logic decides when it closes
+  }
+}
+
+TEST_F(Win32UiTest, HelpAndTheWindowMenuPostTheirMessages) {
+  // The progress dialog's template has no window menu: the item goes nowhere.
+  const auto progress = Create(kFirmwareProgressDialog);
+  ASSERT_NE(progress, nullptr);
+  progress->AddMenuItem(16, "&About Downloader...");
+
+  const auto view = Create(kDeviceSelectionDialog);
+  ASSERT_NE(view, nullptr);
+  HMENU menu = ::GetSystemMenu(Window(*view), FALSE);
+  ASSERT_NE(menu, nullptr);
+  const int before = ::GetMenuItemCount(menu);
+  view->AddMenuItem(16, "&About Downloader...");
+  ASSERT_EQ(::GetMenuItemCount(menu), before + 2);  // a separator and the item
+  wchar_t item[64]{};
+  ::GetMenuStringW(menu, 16, item, 64, MF_BYCOMMAND);
+  EXPECT_EQ(FromWide(item), "&About Downloader...");
+
+  ::PostMessageW(Window(*view), WM_SYSCOMMAND, 16, 0);
+  const Message* command = AwaitMessage(MessageType::SysCommand);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->id, 16u);
+
+  // F1 pressed on the control with the focus, through the loop: the system
+  // turns the key into WM_HELP, which reaches the dialog.
+  received_.clear();
+  view->Show();
+  view->BringToForeground();
+  view->SetFocus(1022);
+  INPUT keys[2]{};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_F1;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  EXPECT_EQ(::GetForegroundWindow(), Window(*view));
+  EXPECT_EQ(::GetFocus(), Item(*view, 1022));
+  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
+  const Message* asked = AwaitMessage(MessageType::Help);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->window, window_);
+}
+
+TEST_F(Win32UiTest, ShowingTheWindowPostsPaint) {
+  const auto view = Create(kFirmwareProgressDialog);
+  ASSERT_NE(view, nullptr);
+  view->Show();
+  EXPECT_TRUE(::IsWindowVisible(Window(*view)));
+  EXPECT_NE(AwaitMessage(MessageType::Paint), nullptr);
+}
+
+TEST_F(Win32UiTest, TheProgressBarTakesRangeAndPosition) {
+  struct Case {
+    uint32_t low, high, position;
+    int barLow, barHigh, barPosition;
+  };
+  for (const Case& each : {Case{1, 150000, 1000, 1, 150000, 1000},
+                           // Beyond the bar's int: in coarser steps, in proportion.
+                           Case{0, 0xFFFFFFFFu, 0x80000000u, 0, 1431655765, 715827882},
+                           Case{1, 2000, 5000, 1, 2000, 2000}}) {
+    SCOPED_TRACE(each.high);
+    const auto view = Create(kFirmwareProgressDialog);
+    ASSERT_NE(view, nullptr);
+    view->SetProgressRange(1000, each.low, each.high);
+    view->SetProgressPosition(1000, each.position);
+    PBRANGE range{};
+    ::SendMessageW(Item(*view, 1000), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.iLow, each.barLow);
+    EXPECT_EQ(range.iHigh, each.barHigh);
+    EXPECT_EQ(static_cast<int>(::SendMessageW(Item(*view, 1000), PBM_GETPOS, 0, 0)), each.barPosition);
+  }
+}
+
+TEST_F(Win32UiTest, ControlsShowHideEnableAndTurnBold) {
+  const auto view = Create(kFirmwareProgressDialog);
+  ASSERT_NE(view, nullptr);
+  view->SetControlText(1002, "While the printer is being updated, please do not touch the printer.");
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    view->ShowControl(1005, on);
+    EXPECT_EQ((::GetWindowLongW(Item(*view, 1005), GWL_STYLE) & WS_VISIBLE) != 0, on);
+    view->EnableControl(1, on);
+    EXPECT_EQ(::IsWindowEnabled(Item(*view, 1)) != FALSE, on);
+
+    view->SetControlBold(1002, on);
+    ::SendMessageW(Item(*view, 1002), EM_SETSEL, 0, -1);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    ::SendMessageW(Item(*view, 1002), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    EXPECT_TRUE(format.dwMask & CFM_BOLD);
+    EXPECT_EQ((format.dwEffects & CFE_BOLD) != 0, on);
+  }
+}
+
+TEST_F(Win32UiTest, ALineFeedBreaksTheLineOfARichEditText) {
+  const auto view = Create(kFirmwareProgressDialog);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    std::string text;
+    int lines;
+  };
+  for (const Case& each : {Case{"Thank you for your patience.", 1},
+                           Case{"Thank you for your patience.\nEnjoy your new Corvane Brivora printer!", 2}}) {
+    view->SetControlText(1005, each.text);
+    EXPECT_EQ(static_cast<int>(::SendMessageW(Item(*view, 1005), EM_GETLINECOUNT, 0, 0)), each.lines) << each.text;
+  }
+}
+
+TEST_F(Win32UiTest, DropDownListsKeepTheUsersOrder) {
+  const auto view = Create(kLanguageLocationDialog);
+  ASSERT_NE(view, nullptr);
+  // Not by code point: case and accents do not put an entry last.
+  for (const char* name : {"united States", "Åland", "germany", "Austria"}) {
+    EXPECT_GE(view->AddDropDownEntry(1011, name), 0) << name;
+  }
+  ASSERT_EQ(view->DropDownEntryCount(1011), 4);
+  const std::vector<std::string> expected{"Åland", "Austria", "germany", "united States"};
+  for (int index = 0; index < 4; ++index) {
+    EXPECT_EQ(view->DropDownEntryText(1011, index), expected[static_cast<std::size_t>(index)]);
+  }
+  EXPECT_EQ(static_cast<int>(::SendMessageW(Item(*view, 1011), CB_GETCOUNT, 0, 0)), 4);
+  EXPECT_EQ(view->DropDownEntryText(1011, 4), "");
+  EXPECT_EQ(view->DropDownEntryCount(1010), 0);
+
+  struct Case {
+    int select, selected;
+  };
+  for (const Case& each : {Case{2, 2}, Case{-1, -1}, Case{0, 0}, Case{9, -1}}) {
+    view->SelectDropDownEntry(1011, each.select);
+    EXPECT_EQ(view->SelectedDropDownEntry(1011), each.selected) << each.select;
+    EXPECT_EQ(static_cast<int>(::SendMessageW(Item(*view, 1011), CB_GETCURSEL, 0, 0)), each.selected);
+  }
+  EXPECT_LT(view->AddDropDownEntry(1006, "not a list"), 0);
+}
+
+TEST_F(Win32UiTest, TheListViewInReportForm) {
+  const auto view = Create(kDeviceSelectionDialog);
+  ASSERT_NE(view, nullptr);
+  HWND list = Item(*view, 1022);
+  struct Column {
+    const char* heading;
+    int width;
+  };
+  const std::vector<Column> columns{{"Device", 300}, {"USB Port/IP Address", 200}, {"Device ID", 0}, {"Hostname", 0}};
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    view->InsertListColumn(1022, static_cast<int>(column), columns[column].heading, columns[column].width);
+  }
+  const std::vector<std::vector<std::string>> rows{{"Brivora 400", "192.0.2.7", "00:11:22:33:44:55", "printer-a"},
+                                                   {"Brivora 500 ü", "USB", "USB", ""},
+                                                   {"Brivora 600", "FILE", "FILE", "printer-c"}};
+  for (std::size_t row = 0; row < rows.size(); ++row) view->InsertListRow(1022, static_cast<int>(row), rows[row]);
+  view->SetListStyle(1022, true, true);
+
+  for (std::size_t column = 0; column < columns.size(); ++column) {
+    EXPECT_EQ(static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)), columns[column].width);
+  }
+  ASSERT_EQ(static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)), 3);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      wchar_t cell[128]{};
+      LVITEMW item{};
+      item.iSubItem = static_cast<int>(column);
+      item.pszText = cell;
+      item.cchTextMax = 128;
+      ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+      EXPECT_EQ(FromWide(cell), rows[row][column]);
+      EXPECT_EQ(view->ListCellText(1022, static_cast<int>(row), static_cast<int>(column)), rows[row][column]);
+    }
+  }
+  const auto style = static_cast<DWORD>(::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+  EXPECT_EQ(style & (LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES), static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES));
+
+  EXPECT_TRUE(view->SelectedListRows(1022).empty());
+  LVITEMW selected{};
+  selected.stateMask = LVIS_SELECTED;
+  selected.state = LVIS_SELECTED;
+  for (WPARAM row : {2u, 0u}) ::SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&selected));
+  EXPECT_EQ(view->SelectedListRows(1022), (std::vector<int>{0, 2}));
+  EXPECT_EQ(view->ListCellText(1022, 7, 0), "");
+}
+
+TEST_F(Win32UiTest, EveryControlTakesTheBackgroundColour) {
+  const auto view = Create(kDeviceSelectionDialog);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    uint32_t rgb;
+    COLORREF colour;
+  };
+  for (const Case& each : {Case{0xFFFFFF, RGB(255, 255, 255)}, Case{0x123456, RGB(0x12, 0x34, 0x56)}}) {
+    if (each.rgb != 0xFFFFFF) view->SetBackgroundColour(each.rgb);  // white from the start
+    for (const UINT request : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLORBTN}) {
+      HDC context = ::GetDC(Window(*view));
+      const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(
+          Window(*view), request, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(Item(*view, 1))));
+      LOGBRUSH drawn{};
+      ASSERT_NE(::GetObjectW(brush, sizeof(drawn), &drawn), 0) << request;
+      EXPECT_EQ(drawn.lbColor, each.colour) << request;
+      EXPECT_EQ(::GetBkColor(context), each.colour) << request;
+      ::ReleaseDC(Window(*view), context);
+    }
+  }
+}
+
+TEST_F(Win32UiTest, TheWindowAsAWhole) {
+  const auto view = Create(kLanguageLocationDialog);
+  ASSERT_NE(view, nullptr);
+  view->SetTitle("Corvane Printer Update (window test)");
+  view->Show();
+  EXPECT_FALSE(view->IsMinimized());
+  ::ShowWindow(Window(*view), SW_MINIMIZE);
+  EXPECT_TRUE(view->IsMinimized());
+  EXPECT_TRUE(ui_.BringWindowToForeground("Corvane Printer Update (window test)"));
+  EXPECT_FALSE(view->IsMinimized());
+  EXPECT_FALSE(ui_.BringWindowToForeground("No window has this title"));
+  view->Redraw();
+  view->Hide();
+  EXPECT_FALSE(::IsWindowVisible(Window(*view)));
+
+  view->SetWaitCursor(true);
+  EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
+  view->SetWaitCursor(false);
+  EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
+}
+
+TEST_F(Win32UiTest, TheAboutBoxIsModalOnTheProgramsLoop) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND box, MessageLoop& loop)> end;
+    bool quitQueued;
+  };
+  const std::vector<Case> cases{
+      {"OK",
+       [](HWND box, MessageLoop&) {
+         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+       },
+       false},
+      // Through the loop, which hands the key to the dialog manager.
+      {"Escape", [](HWND box, MessageLoop&) { ::PostMessageW(::GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); },
+       false},
+      {"Quit", [](HWND, MessageLoop& loop) { loop.PostMessage(Message{MessageType::Quit, 0, 0, false}); }, true},
+  };
+  const auto view = Create(kFirmwareProgressDialog);
+  ASSERT_NE(view, nullptr);
+  view->Show();
+  HWND owner = Window(*view);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    received_.clear();
+    bool ownerDisabled = false;
+    std::string button;
+    std::thread user([&] {
+      HWND box = AwaitWindow(L"#32770", "About Downloader");
+      if (box == nullptr) return;
+      ownerDisabled = !::IsWindowEnabled(owner);
+      button = WindowText(::GetDlgItem(box, IDOK));
+      each.end(box, loop_);
+    });
+    // The loop's timers go on while the box is open.
+    ASSERT_EQ(loop_.SetTimer(window_, 5, 10), 5u);
+    view->ShowAboutBox();
+    user.join();
+    loop_.KillTimer(window_, 5);
+    EXPECT_TRUE(std::any_of(received_.begin(), received_.end(),
+                            [](const Message& message) { return message.type == MessageType::Timer; }));
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(button, "OK");
+    EXPECT_TRUE(::IsWindowEnabled(owner));
+    EXPECT_EQ(::FindWindowW(L"#32770", L"About Downloader"), nullptr);
+    if (each.quitQueued) {
+      EXPECT_EQ(loop_.GetMessage().type, MessageType::Quit);
+    }
+  }
+}
+
+TEST_F(Win32UiTest, MessageBoxesShowTheirTextAndCaption) {
+  const std::vector<MessageBoxRequest> cases{
+      {"A test page has been sent to your printer.", "Corvane Print Test Page", MessageBoxIcon::Application, false,
+       0},
+      {"Unable to find the correct printer on your system. \n\rThis bundle is specific to the X.\n\nInstall.",
+       "Corvane Printer Update", MessageBoxIcon::Warning, false, 7},
+  };
+  for (const MessageBoxRequest& request : cases) {
+    SCOPED_TRACE(request.caption);
+    const ShownBox shown = ShowAndClose(ui_, request);
+    EXPECT_EQ(shown.result, kIdOk);
+    EXPECT_EQ(shown.text, request.text);
+    EXPECT_FALSE(shown.rightToLeft);
+  }
+}
+
+TEST_F(Win32UiTest, ARightToLeftMessageBox) {
+  const MessageBoxRequest request{"\u0627\u0644\u0637\u0627\u0628\u0639\u0629\nline two",
+                                  "\u062a\u062d\u062f\u064a\u062b", MessageBoxIcon::Application, true, 0};
+  const ShownBox shown = ShowAndClose(ui_, request);
+  EXPECT_EQ(shown.result, kIdOk);
+  EXPECT_EQ(shown.text, request.text);
+  if (!shown.rightToLeft) GTEST_SKIP() << "Wine's message box ignores MB_RIGHT and MB_RTLREADING";
+}
+
+TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
+  Win32Ui ui(::GetModuleHandleW(nullptr), loop_);
+  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update", MessageBoxIcon::Application, false,
+                                  0};
+  struct Case {
+    const char* name;
+    bool quit;  // the loop's Quit instead of OK
+  };
+  for (const Case& each : {Case{"OK", false}, Case{"Quit", true}}) {
+    SCOPED_TRACE(each.name);
+    received_.clear();
+    ASSERT_EQ(loop_.SetTimer(window_, 5, 10), 5u);
+    const ShownBox shown = ShowAndClose(ui, request, [&](HWND box) {
+      if (each.quit) {
+        loop_.PostMessage(Message{MessageType::Quit, 0, 0, false});
+      } else {
+        PressOk(box);
+      }
+    });
+    loop_.KillTimer(window_, 5);
+    EXPECT_EQ(shown.text, request.text);
+    EXPECT_TRUE(std::any_of(received_.begin(), received_.end(),
+                            [](const Message& message) { return message.type == MessageType::Timer; }));
+    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update"), nullptr);
+    if (each.quit) {
+      EXPECT_EQ(loop_.GetMessage().type, MessageType::Quit);
+    } else {
+      EXPECT_EQ(shown.result, kIdOk);
+    }
+  }
+}
+
+TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
+  const auto plain = Create(kLanguageLocationDialog);
+  ASSERT_NE(plain, nullptr);
+  RECT plainClient{};
+  ::GetClientRect(Window(*plain), &plainClient);
+
+  ui_.SetResourceLayout(ResourceLayout{"Tahoma", 150, true});
+  const auto laidOut = Create(kLanguageLocationDialog);
+  ASSERT_NE(laidOut, nullptr);
+  EXPECT_TRUE(::GetWindowLongW(Window(*laidOut), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+  EXPECT_FALSE(::GetWindowLongW(Window(*plain), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+  LOGFONTW font{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Item(*laidOut, 1), WM_GETFONT, 0, 0)), sizeof(font), &font);
+  EXPECT_EQ(FromWide(font.lfFaceName), "Tahoma");
+  RECT client{};
+  ::GetClientRect(Window(*laidOut), &client);
+  EXPECT_NEAR(client.right, plainClient.right * 3 / 2, 2);
+  EXPECT_EQ(client.bottom, plainClient.bottom);
+}
+
+}  // namespace
+}  // namespace platform
