@@ -1,17 +1,16 @@
 #pragma once
-// The bulk channel to a printer over a non-blocking descriptor: the USB
-// printer class device, or a socket to the printer simulator. Reading goes
-// through a buffer of one bulk packet (2048 bytes), filled by one
-// non-blocking read when it is empty, so that the reader learns how much is
-// there without waiting and sees the answer in packets as a printer sends it.
-#include <sys/types.h>
-
+// The bulk channel to a printer over an open connection: the USB printer
+// device, or a socket to the printer simulator. Reading goes through a
+// buffer of one bulk packet (2048 bytes), filled by one read of what has
+// arrived when it is empty, so that the reader learns how much is there
+// without waiting and sees the answer in packets as a printer sends it.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include "platform/system/UniqueFd.h"
+#include "platform/usb/BulkTransport.h"
 
 namespace platform::usb {
 
@@ -23,11 +22,11 @@ class BufferedBulkChannel {
   explicit BufferedBulkChannel(std::chrono::milliseconds writeTimeout = kDefaultWriteTimeout)
       : writeTimeout_(writeTimeout) {}
 
-  bool IsOpen() const { return static_cast<bool>(fd_); }
+  bool IsOpen() const { return transport_ != nullptr; }
 
-  // Takes the descriptor over and makes it non-blocking. False (and the
-  // descriptor closed) when a channel is open already or the mode cannot be set.
-  bool Open(UniqueFd fd);
+  // Takes the connection over. False (and the connection closed) when none
+  // is given or a channel is open already.
+  bool Open(std::unique_ptr<BulkTransport> transport);
 
   // Writes all count bytes, waiting while the other side is not ready, for at
   // most the write time-out in all. count receives the number written; true
@@ -41,16 +40,12 @@ class BufferedBulkChannel {
   // Copies up to count buffered bytes; count receives the number copied.
   void Read(unsigned char* buffer, std::uint32_t& count);
 
-  // Closes the descriptor and drops what is buffered; harmless when closed.
+  // Closes the connection and drops what is buffered; harmless when closed.
   void Close();
 
  private:
-  ssize_t WriteSome(const unsigned char* data, std::size_t size);
-  ssize_t ReadSome(unsigned char* buffer, std::size_t size);
-
   std::chrono::milliseconds writeTimeout_;
-  UniqueFd fd_;
-  bool isSocket_ = false;
+  std::unique_ptr<BulkTransport> transport_;
   std::array<unsigned char, kPacketBytes> buffer_{};
   std::size_t begin_ = 0;  // first buffered byte not yet read
   std::size_t end_ = 0;    // one past the last buffered byte

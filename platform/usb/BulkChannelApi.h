@@ -5,6 +5,12 @@
 // low byte of the result counts.
 #include <cstdint>
 
+// 64-bit Windows has one calling convention, the Windows API's; a 32-bit
+// build would need __stdcall here and in the library's exports.
+#if defined(_WIN32) && !defined(_WIN64)
+#error "the USB channel library's entry points are declared for 64-bit Windows only"
+#endif
+
 extern "C" {
 using OpenBulkFunction = int (*)(const char* port);
 using WriteBulkFunction = int (*)(const unsigned char* data, uint32_t* count);

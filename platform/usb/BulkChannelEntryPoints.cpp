@@ -6,9 +6,14 @@
 
 #include "platform/usb/BufferedBulkChannel.h"
 #include "platform/usb/BulkChannelApi.h"
-#include "platform/usb/BulkChannelOpener.h"
+#include "platform/usb/BulkTransportOpener.h"
 
+// The Windows builds name their exports in a module-definition file.
+#ifdef _WIN32
+#define BULK_CHANNEL_EXPORT
+#else
 #define BULK_CHANNEL_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -42,7 +47,7 @@ extern "C" {
 BULK_CHANNEL_EXPORT int OpenBulk(const char* port) {
   return WithChannel(0, [port](platform::usb::BufferedBulkChannel& channel) {
     if (port == nullptr || channel.IsOpen()) return 0;
-    return channel.Open(platform::usb::OpenBulkChannelDescriptor(port)) ? 1 : 0;
+    return channel.Open(platform::usb::OpenBulkTransport(port)) ? 1 : 0;
   });
 }
 

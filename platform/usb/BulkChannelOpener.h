@@ -1,6 +1,7 @@
 #pragma once
-// What tells the two builds of the channel library apart: how a port name
-// becomes the descriptor of an open bulk channel. Each build defines it.
+// What tells the two Linux builds of the channel library apart: how a port
+// name becomes the descriptor of an open bulk channel. Each build defines it;
+// DescriptorChannelOpener.cpp makes the channel's connection of it.
 #include "platform/system/UniqueFd.h"
 
 namespace platform::usb {

@@ -1,10 +1,8 @@
 #pragma once
 // Waiting for a non-blocking descriptor to become ready, up to a deadline.
-#include <chrono>
+#include "platform/usb/BulkTransport.h"
 
 namespace platform::usb {
-
-using Deadline = std::chrono::steady_clock::time_point;
 
 // True when the descriptor is ready for the poll events (or has an error or
 // hang-up to report, which the next call on it shows); false when the deadline

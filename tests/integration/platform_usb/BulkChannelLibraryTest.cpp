@@ -15,6 +15,7 @@
 #include "platform/usb/BulkChannelApi.h"
 #include "tests/integration/platform_http/ScopedEnvironment.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
+#include "tests/support/usb/LoadedBulkChannel.h"
 
 namespace {
 
@@ -23,46 +24,13 @@ using testpeer::TcpTestPeer;
 constexpr const char* kSimulatorBuild = BUILD_BIN_DIR "/usb-sim/libcorvanepccompio.so";
 constexpr const char* kDeviceBuild = BUILD_BIN_DIR "/libcorvanepccompio.so";
 
-template <typename Function>
-Function Lookup(platform::LoadedLibrary& library, const char* name) {
-  return reinterpret_cast<Function>(library.Symbol(name));
-}
+// The five entry points of one loaded build, and the reading of an answer.
+struct BulkChannel : testpeer::LoadedBulkChannel {
+  explicit BulkChannel(const std::string& name) : LoadedBulkChannel(Loader(), name) {}
 
-// The five entry points of one loaded build; the channel is closed and the
-// library unloaded at the end.
-struct BulkChannel {
-  explicit BulkChannel(const std::string& name) {
-    platform::DlopenLibraryLoader loader;
-    std::string errorText;
-    library = loader.Load(name, errorText);
-    if (!library) {
-      ADD_FAILURE() << "cannot load " << name << ": " << errorText;
-      return;
-    }
-    open = Lookup<OpenBulkFunction>(*library, "OpenBulk");
-    write = Lookup<WriteBulkFunction>(*library, "WriteBulk");
-    bytesAvailable = Lookup<BytesAvailableFunction>(*library, "BytesAvailable");
-    read = Lookup<ReadBulkFunction>(*library, "ReadBulk");
-    close = Lookup<CloseBulkFunction>(*library, "CloseBulk");
-    EXPECT_TRUE(open && write && bytesAvailable && read && close);
-  }
-  BulkChannel(const BulkChannel&) = delete;
-  BulkChannel& operator=(const BulkChannel&) = delete;
-
-  std::unique_ptr<platform::LoadedLibrary> library;
-  OpenBulkFunction open = nullptr;
-  WriteBulkFunction write = nullptr;
-  BytesAvailableFunction bytesAvailable = nullptr;
-  ReadBulkFunction read = nullptr;
-  CloseBulkFunction close = nullptr;
-
-  ~BulkChannel() {
-    if (close != nullptr) close();
-  }
-
-  bool Write(const std::string& request) {
-    uint32_t count = static_cast<uint32_t>(request.size());
-    return (write(reinterpret_cast<const unsigned char*>(request.data()), &count) & 0xff) != 0;
+  static platform::LibraryLoader& Loader() {
+    static platform::DlopenLibraryLoader loader;
+    return loader;
   }
 
   // Collects `expected` bytes as the program does: poll, then read what the

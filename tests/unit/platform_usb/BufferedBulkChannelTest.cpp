@@ -1,6 +1,6 @@
-// The buffered channel logic shared by both builds of the USB channel
-// library, over a socket pair (as the simulator build) and a pipe (read and
-// write, as on the printer device).
+// The buffered channel over a descriptor, as both Linux builds of the USB
+// channel library use it: over a socket pair (as the simulator build) and a
+// pipe (read and write, as on the printer device).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/usb/BufferedBulkChannel.h"
+#include "platform/usb/DescriptorTransport.h"
 
 namespace {
 
 using platform::usb::BufferedBulkChannel;
+using platform::usb::MakeDescriptorTransport;
 using platform::UniqueFd;
 
 enum class Transport { SocketPair, Pipe };
@@ -59,7 +61,7 @@ class BufferedBulkChannelReadTest : public ::testing::TestWithParam<Transport> {
   void SetUp() override {
     Ends ends = MakeEnds(GetParam(), true);
     peer_ = std::move(ends.peer);
-    ASSERT_TRUE(channel_.Open(std::move(ends.channel)));
+    ASSERT_TRUE(channel_.Open(MakeDescriptorTransport(std::move(ends.channel))));
   }
 
   BufferedBulkChannel channel_;
@@ -135,7 +137,7 @@ TEST_P(BufferedBulkChannelWriteTest, LargeRequestIsWrittenInPartsAsTheReaderTake
     }
   });
   BufferedBulkChannel channel;
-  ASSERT_TRUE(channel.Open(std::move(ends.channel)));
+  ASSERT_TRUE(channel.Open(MakeDescriptorTransport(std::move(ends.channel))));
 
   std::uint32_t count = static_cast<std::uint32_t>(request.size());
   const bool written = channel.Write(reinterpret_cast<const unsigned char*>(request.data()), count);
@@ -149,7 +151,7 @@ TEST_P(BufferedBulkChannelWriteTest, LargeRequestIsWrittenInPartsAsTheReaderTake
 TEST_P(BufferedBulkChannelWriteTest, ReaderThatNeverReadsEndsTheWriteAtTheTimeOut) {
   Ends ends = MakeEnds(GetParam(), false);
   BufferedBulkChannel channel(std::chrono::milliseconds(100));
-  ASSERT_TRUE(channel.Open(std::move(ends.channel)));
+  ASSERT_TRUE(channel.Open(MakeDescriptorTransport(std::move(ends.channel))));
   const std::string request = Pattern(8u << 20);
 
   std::uint32_t count = static_cast<std::uint32_t>(request.size());
@@ -171,7 +173,8 @@ TEST(BufferedBulkChannelStateTest, ClosedChannelRefusesQuietly) {
   EXPECT_EQ(count, 0u);
   count = 3;
   EXPECT_FALSE(channel.Write(reinterpret_cast<const unsigned char*>("abc"), count));
-  EXPECT_FALSE(channel.Open(UniqueFd()));
+  EXPECT_FALSE(channel.Open(MakeDescriptorTransport(UniqueFd())));
+  EXPECT_FALSE(channel.Open(nullptr));
 }
 
 // The simulator build writes to a socket: a simulator that went away fails
@@ -179,7 +182,7 @@ TEST(BufferedBulkChannelStateTest, ClosedChannelRefusesQuietly) {
 TEST(BufferedBulkChannelStateTest, SocketPeerThatWentAwayFailsTheWrite) {
   Ends ends = MakeEnds(Transport::SocketPair, false);
   BufferedBulkChannel channel;
-  ASSERT_TRUE(channel.Open(std::move(ends.channel)));
+  ASSERT_TRUE(channel.Open(MakeDescriptorTransport(std::move(ends.channel))));
   ends.peer.Reset();
 
   std::uint32_t count = 4;
@@ -190,11 +193,11 @@ TEST(BufferedBulkChannelStateTest, SecondOpenIsRefusedUntilClosed) {
   Ends first = MakeEnds(Transport::SocketPair, true);
   Ends second = MakeEnds(Transport::SocketPair, true);
   BufferedBulkChannel channel;
-  ASSERT_TRUE(channel.Open(std::move(first.channel)));
-  EXPECT_FALSE(channel.Open(std::move(second.channel)));
+  ASSERT_TRUE(channel.Open(MakeDescriptorTransport(std::move(first.channel))));
+  EXPECT_FALSE(channel.Open(MakeDescriptorTransport(std::move(second.channel))));
   channel.Close();
   Ends third = MakeEnds(Transport::SocketPair, true);
-  EXPECT_TRUE(channel.Open(std::move(third.channel)));
+  EXPECT_TRUE(channel.Open(MakeDescriptorTransport(std::move(third.channel))));
 }
 
 }  // namespace
