@@ -48,7 +48,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   platform::Win32SystemServices system;
   platform::Win32MessageLoop loop;
   platform::Win32StringResources strings;
-  platform::Win32Ui ui(instance);
+  // The dialogs come from the resource library of the user's language once
+  // it is loaded, as the texts do.
+  platform::Win32Ui ui(instance, loop, [&strings]() -> void* { return strings.ResourceModule(); });
   platform::Win32Registry registry;
   platform::Win32NamedMutexes mutexes;
   platform::Win32Spooler spooler;

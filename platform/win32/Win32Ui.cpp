@@ -7,6 +7,8 @@
 #undef PostMessage
 #undef DispatchMessage
 
+#include <utility>
+
 #include "platform/win32/ForegroundWindow.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32DialogView.h"
@@ -26,6 +28,15 @@ Win32Ui::Win32Ui(void* instance) : instance_(instance) {
 
 Win32Ui::Win32Ui(void* instance, MessageLoop& loop) : Win32Ui(instance) { loop_ = &loop; }
 
+Win32Ui::Win32Ui(void* instance, MessageLoop& loop, std::function<void*()> templates) : Win32Ui(instance, loop) {
+  templates_ = std::move(templates);
+}
+
+void* Win32Ui::TemplateModule() const {
+  void* module = templates_ ? templates_() : nullptr;
+  return module != nullptr ? module : instance_;
+}
+
 Win32Ui::~Win32Ui() {
   if (richEdit_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(richEdit_));
 }
@@ -39,7 +50,7 @@ std::unique_ptr<DialogView> Win32Ui::CreateDialog(int dialogTemplate, WindowId w
       dialogTemplate != kDeviceSelectionDialog) {
     return nullptr;
   }
-  auto view = std::make_unique<Win32DialogView>(instance_, dialogTemplate, window, loop, layout_);
+  auto view = std::make_unique<Win32DialogView>(TemplateModule(), dialogTemplate, window, loop, layout_);
   if (view->Handle() == nullptr) return nullptr;
   return view;
 }

@@ -5,6 +5,7 @@
 // on the GUI thread, after the loop (Win32MessageLoop), and keep it while
 // dialogs live. (No <windows.h> here: its macros would rename CreateDialog,
 // GetMessage and PostMessage.)
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ class Win32Ui : public Ui {
   // The same; while a message box is open, the loop goes on running the
   // program's windows and timers (without a loop the box holds the thread).
   Win32Ui(void* instance, MessageLoop& loop);
+  // The same, with the dialogs' templates (and the About box's) from the
+  // module `templates` names at each dialog's creation, the loaded resource
+  // library of the user's language, or null for the program's own.
+  Win32Ui(void* instance, MessageLoop& loop, std::function<void*()> templates);
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;
@@ -36,8 +41,12 @@ class Win32Ui : public Ui {
   void SetResourceLayout(const ResourceLayout& layout) override;
 
  private:
+  // The module of the dialog templates now.
+  void* TemplateModule() const;
+
   void* instance_;
   MessageLoop* loop_ = nullptr;
+  std::function<void*()> templates_;
   void* richEdit_ = nullptr;  // the rich edit library (HMODULE) the templates' texts need
   ResourceLayout layout_;
 };
