@@ -19,9 +19,10 @@
  */
 #include <stdint.h>
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)
 #define SDI_EXPORT __attribute__((visibility("default")))
 #else
+/* The DLL's exports are listed in its module definition file. */
 #define SDI_EXPORT
 #endif
 

@@ -7,7 +7,6 @@
 #include "platform/discovery/DiscoveredDeviceAnswers.h"
 #include "platform/discovery/raredavurir01/DiscoveryTimeout.h"
 #include "platform/discovery/raredavurir01/HardwareAddress.h"
-#include "platform/discovery/raredavurir01/KernelNeighbourSource.h"
 #include "platform/discovery/raredavurir01/MatchingDevices.h"
 #include "platform/discovery/sdi.h"
 
@@ -85,11 +84,6 @@ int DiscoverySession::Shutdown(int /*flags*/) {
   source_.reset();
   devices_.clear();
   return SDI_OK;
-}
-
-DiscoverySession& ProcessSession() {
-  static DiscoverySession session([] { return std::make_unique<KernelNeighbourSource>(); });
-  return session;
 }
 
 }  // namespace sdi

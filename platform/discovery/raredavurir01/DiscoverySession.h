@@ -42,7 +42,8 @@ class DiscoverySession {
   std::vector<platform::DiscoveredDevice> devices_;
 };
 
-// The session of the process, reading the kernel's tables.
+// The session of the process, reading the system's neighbour tables (one
+// definition for each system, beside its neighbour source).
 DiscoverySession& ProcessSession();
 
 }  // namespace sdi

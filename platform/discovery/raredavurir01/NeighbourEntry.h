@@ -1,7 +1,13 @@
 #pragma once
 // One entry of the kernel's neighbour tables (ARP for IPv4, NDP for IPv6).
+#ifdef _WIN32
+#include <winsock2.h>
+
+#include "platform/discovery/raredavurir01/NeighbourStates.h"
+#else
 #include <linux/neighbour.h>
 #include <sys/socket.h>
+#endif
 
 #include <array>
 #include <cstdint>

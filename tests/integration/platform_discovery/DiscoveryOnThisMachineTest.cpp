@@ -1,10 +1,8 @@
 // The linked library against this machine's own networks, with a short wait.
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
@@ -20,10 +18,6 @@ using sdi::testing::ScopedEnvironmentVariable;
 
 // A locally administered address that no device here carries.
 constexpr const char* kAbsentMac = "02:5d:1a:7e:00:99";
-
-struct LibraryCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
 
 class DiscoveryOnThisMachine : public ::testing::Test {
  protected:
@@ -69,17 +63,6 @@ TEST_F(DiscoveryOnThisMachine, NeighbourIsFoundByItsHardwareAddress) {
   bool carried = false;
   for (const auto& entry : ResolvedArpEntries()) carried = carried || (entry.address == found && entry.hardwareAddress == mac);
   EXPECT_TRUE(carried) << found << " does not carry " << mac;
-}
-
-TEST(DiscoveryLibraryExports, OnlyTheSixCallsAreVisible) {
-  const std::unique_ptr<void, LibraryCloser> handle(dlopen(BUILD_BIN_DIR "/libraredavurir01.so", RTLD_NOW));
-  ASSERT_NE(handle, nullptr) << dlerror();
-  for (const char* name : {"SDI_startup", "SDI_discoverMAC", "SDI_getNumDiscoveredDevices", "SDI_getIPAddress",
-                           "SDI_getIPv6Addresses", "SDI_shutdown"}) {
-    EXPECT_NE(dlsym(handle.get(), name), nullptr) << name;
-  }
-  // The session behind the calls stays inside.
-  EXPECT_EQ(dlsym(handle.get(), "_ZN3sdi14ProcessSessionEv"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 // Builds neighbour entries from their text form for the discovery tests.
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,0 +1,16 @@
+#include "platform/discovery/raredavurir01/Win32NeighbourSource.h"
+
+#include "platform/discovery/raredavurir01/LocalIPv4Networks.h"
+#include "platform/discovery/raredavurir01/ProbeTargets.h"
+#include "platform/discovery/raredavurir01/UdpProbes.h"
+#include "platform/discovery/raredavurir01/Win32NeighbourTable.h"
+
+namespace sdi {
+
+void Win32NeighbourSource::Probe() {
+  if (winsock_.started()) SendUdpProbes(ProbeTargets(LocalIPv4Networks()));
+}
+
+int Win32NeighbourSource::Read(std::vector<NeighbourEntry>& entries) { return ReadNeighboursFromIpNetTable(entries); }
+
+}  // namespace sdi

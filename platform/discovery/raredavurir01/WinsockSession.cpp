@@ -1,0 +1,16 @@
+#include "platform/discovery/raredavurir01/WinsockSession.h"
+
+#include <winsock2.h>
+
+namespace sdi {
+
+WinsockSession::WinsockSession() {
+  WSADATA data{};
+  started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+WinsockSession::~WinsockSession() {
+  if (started_) WSACleanup();
+}
+
+}  // namespace sdi
