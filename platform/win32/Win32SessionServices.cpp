@@ -44,18 +44,32 @@ std::unique_ptr<ShutdownInhibitor> Win32SessionServices::InhibitShutdown(const s
 }
 
 bool EnableShutdownPrivilege() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
-  TOKEN_PRIVILEGES privileges{};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  // The three calls are looked up in the system's advapi32 at run time; a
+  // missing one fails the step.
+  HMODULE advapi = ::LoadLibraryExW(L"advapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (advapi == nullptr) return false;
+  const auto openToken = reinterpret_cast<decltype(&::OpenProcessToken)>(
+      reinterpret_cast<void*>(::GetProcAddress(advapi, "OpenProcessToken")));
+  const auto lookupPrivilege = reinterpret_cast<decltype(&::LookupPrivilegeValueA)>(
+      reinterpret_cast<void*>(::GetProcAddress(advapi, "LookupPrivilegeValueA")));
+  const auto adjustPrivileges = reinterpret_cast<decltype(&::AdjustTokenPrivileges)>(
+      reinterpret_cast<void*>(::GetProcAddress(advapi, "AdjustTokenPrivileges")));
   bool enabled = false;
-  if (::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
-    ::SetLastError(ERROR_SUCCESS);
-    // Succeeds without the privilege too; the last error says whether it was held.
-    enabled = ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) && ::GetLastError() == ERROR_SUCCESS;
+  HANDLE token = nullptr;
+  if (openToken != nullptr && lookupPrivilege != nullptr && adjustPrivileges != nullptr &&
+      openToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (lookupPrivilege(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid)) {
+      ::SetLastError(ERROR_SUCCESS);
+      // Succeeds without the privilege too; the last error says whether it was held.
+      adjustPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+      enabled = ::GetLastError() == ERROR_SUCCESS;
+    }
+    ::CloseHandle(token);
   }
-  ::CloseHandle(token);
+  ::FreeLibrary(advapi);
   return enabled;
 }
 

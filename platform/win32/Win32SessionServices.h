@@ -29,7 +29,8 @@ class Win32SessionServices : public SessionServices {
   void* window_;
 };
 
-// Enables SeShutdownPrivilege in the process token; false when any step fails.
+// Enables SeShutdownPrivilege in the process token, through advapi32 loaded
+// from the system folder for the purpose; false when any step fails.
 bool EnableShutdownPrivilege();
 
 }  // namespace platform
