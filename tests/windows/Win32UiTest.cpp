@@ -484,7 +484,7 @@ TEST_F(Win32UiTest, MessageBoxesShowTheirTextAndCaption) {
       {"A test page has been sent to your printer.", "Corvane Print Test Page", MessageBoxIcon::Application, false,
        0},
       {"Unable to find the correct printer on your system. \n\rThis bundle is specific to the X.\n\nInstall.",
-       "Corvane Printer Update", MessageBoxIcon::Warning, false, 7},
+       "Corvane Printer Update (box test)", MessageBoxIcon::Warning, false, 7},
   };
   for (const MessageBoxRequest& request : cases) {
     SCOPED_TRACE(request.caption);
@@ -506,8 +506,10 @@ TEST_F(Win32UiTest, ARightToLeftMessageBox) {
 
 TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
   Win32Ui ui(::GetModuleHandleW(nullptr), loop_);
-  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update", MessageBoxIcon::Application, false,
-                                  0};
+  // (Captions of their own: the program's progress dialog may be open in a
+  // test beside this one.)
+  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update (box test)", MessageBoxIcon::Application,
+                                  false, 0};
   struct Case {
     const char* name;
     bool quit;  // the loop's Quit instead of OK
@@ -527,7 +529,7 @@ TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
     EXPECT_EQ(shown.text, request.text);
     EXPECT_TRUE(std::any_of(received_.begin(), received_.end(),
                             [](const Message& message) { return message.type == MessageType::Timer; }));
-    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update"), nullptr);
+    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update (box test)"), nullptr);
     if (each.quit) {
       EXPECT_EQ(loop_.GetMessage().type, MessageType::Quit);
     } else {
