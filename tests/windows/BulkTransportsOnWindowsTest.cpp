@@ -19,7 +19,7 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/usb/OverlappedFileTransport.h"
 #include "platform/win32/usb/SocketTransport.h"
-#include "platform/win32/usb/WinsockSession.h"
+#include "platform/win32/WinsockSession.h"
 #include "tests/windows/TestPlaces.h"
 
 namespace {
@@ -188,7 +188,7 @@ class BulkTransportOnWindowsTest : public ::testing::TestWithParam<Kind> {
     return transport;
   }
 
-  platform::usb::WinsockSession winsock_;
+  platform::WinsockSession winsock_;
   std::unique_ptr<Peer> peer_;
 };
 
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Connections, BulkTransportOnWindowsTest, ::testing::Val
                          KindName);
 
 TEST(SocketTransportTest, NothingListeningGivesNoConnection) {
-  const platform::usb::WinsockSession winsock;
+  const platform::WinsockSession winsock;
   SOCKET unused = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address{};
   address.sin_family = AF_INET;

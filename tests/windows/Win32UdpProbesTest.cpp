@@ -6,7 +6,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "platform/discovery/raredavurir01/WinsockSession.h"
+#include "platform/win32/WinsockSession.h"
 
 namespace sdi {
 namespace {
@@ -58,8 +58,8 @@ class ListeningSocket {
 // is refused. The target without a listener comes first and must not keep
 // the probe of the next from going out.
 TEST(Win32UdpProbes, EmptyDatagramReachesTheDiscardPortOfTheTarget) {
-  const WinsockSession winsock;
-  ASSERT_TRUE(winsock.started());
+  const platform::WinsockSession winsock;
+  ASSERT_TRUE(winsock.Started());
   ListeningSocket listener(PROBED_LISTENING);
   if (!listener.bound()) GTEST_SKIP() << "the discard port cannot be bound here (Winsock error " << listener.error() << ")";
 
@@ -69,7 +69,7 @@ TEST(Win32UdpProbes, EmptyDatagramReachesTheDiscardPortOfTheTarget) {
 }
 
 TEST(Win32UdpProbes, NoTargetsSendNothing) {
-  const WinsockSession winsock;
+  const platform::WinsockSession winsock;
   ListeningSocket listener(PROBED_LISTENING);
   if (!listener.bound()) GTEST_SKIP() << "the discard port cannot be bound here";
   SendUdpProbes({});

@@ -8,7 +8,7 @@
 namespace sdi {
 
 void Win32NeighbourSource::Probe() {
-  if (winsock_.started()) SendUdpProbes(ProbeTargets(LocalIPv4Networks()));
+  if (winsock_.Started()) SendUdpProbes(ProbeTargets(LocalIPv4Networks()));
 }
 
 int Win32NeighbourSource::Read(std::vector<NeighbourEntry>& entries) { return ReadNeighboursFromIpNetTable(entries); }

@@ -3,7 +3,7 @@
 // the local IPv4 networks. Winsock stays started while the source lives,
 // that is from the search's startup to its shutdown.
 #include "platform/discovery/raredavurir01/NeighbourSource.h"
-#include "platform/discovery/raredavurir01/WinsockSession.h"
+#include "platform/win32/WinsockSession.h"
 
 namespace sdi {
 
@@ -13,7 +13,7 @@ class Win32NeighbourSource : public NeighbourSource {
   int Read(std::vector<NeighbourEntry>& entries) override;
 
  private:
-  WinsockSession winsock_;
+  platform::WinsockSession winsock_;
 };
 
 }  // namespace sdi

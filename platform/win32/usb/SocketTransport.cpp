@@ -8,7 +8,7 @@
 #include <climits>
 #include <utility>
 
-#include "platform/win32/usb/WinsockSession.h"
+#include "platform/win32/WinsockSession.h"
 
 namespace platform::usb {
 namespace {

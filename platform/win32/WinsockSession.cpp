@@ -1,8 +1,8 @@
-#include "platform/win32/usb/WinsockSession.h"
+#include "platform/win32/WinsockSession.h"
 
 #include <winsock2.h>
 
-namespace platform::usb {
+namespace platform {
 
 WinsockSession::WinsockSession() {
   WSADATA data{};
@@ -13,4 +13,4 @@ WinsockSession::~WinsockSession() {
   if (started_) ::WSACleanup();
 }
 
-}  // namespace platform::usb
+}  // namespace platform

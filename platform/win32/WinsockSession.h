@@ -1,7 +1,8 @@
 #pragma once
 // Winsock started for as long as the object lives (WSAStartup and
-// WSACleanup are counted by the system, so sessions may overlap).
-namespace platform::usb {
+// WSACleanup are counted by the system, so sessions may overlap). Used by
+// the USB channel library and the discovery library.
+namespace platform {
 
 class WinsockSession {
  public:
@@ -16,4 +17,4 @@ class WinsockSession {
   bool started_ = false;
 };
 
-}  // namespace platform::usb
+}  // namespace platform
