@@ -39,10 +39,11 @@ InputFile::InputFile(const std::filesystem::path& path) {
     struct stat info {};
     if (error == ENOENT || error == ENOTDIR) {
       kind_ = InputFileKind::Missing;
-    } else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      kind_ = InputFileKind::Folder;
-    } else {
+    } else if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
       kind_ = InputFileKind::Unopenable;
+    } else {
+      // A folder that may not be opened, or a socket (which open(2) never opens).
+      kind_ = S_ISDIR(info.st_mode) ? InputFileKind::Folder : InputFileKind::NotRegular;
     }
     return;
   }
