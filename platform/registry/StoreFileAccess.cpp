@@ -65,7 +65,7 @@ WholeFileRead ReadWholeFile(const std::string& path, std::size_t limit, std::str
   }
   if (!S_ISREG(info.st_mode)) {
     failure = {EINVAL, S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not a regular file"};
-    return WholeFileRead::Failed;
+    return WholeFileRead::NotARegularFile;
   }
   if (const int flags = ::fcntl(fd.Get(), F_GETFL); flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
   attributes = {static_cast<mode_t>(info.st_mode & 07777), true, info.st_uid, info.st_gid};

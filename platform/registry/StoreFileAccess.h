@@ -25,7 +25,8 @@ struct FileAttributes {
   gid_t group = 0;
 };
 
-enum class WholeFileRead { Ok, Missing, TooLarge, Failed };
+// NotARegularFile: a folder, a FIFO, a device (failure says which).
+enum class WholeFileRead { Ok, Missing, TooLarge, NotARegularFile, Failed };
 
 // Reads the regular file at path whole when it holds at most limit bytes.
 WholeFileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
