@@ -13,6 +13,7 @@
 
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/usb/BulkChannelApi.h"
+#include "tests/support/netns/LoopbackIPv6.h"
 #include "tests/integration/platform_http/ScopedEnvironment.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
 #include "tests/support/usb/LoadedBulkChannel.h"
@@ -157,6 +158,7 @@ TEST(SimulatorBulkChannelTest, PutBodyFollowsTheHead) {
 }
 
 TEST(SimulatorBulkChannelTest, EndpointFromTheEnvironmentWinsOverThePortName) {
+  if (!test_support::netns::IPv6LoopbackAvailable()) GTEST_SKIP() << test_support::netns::kNoIPv6Loopback;
   SimulatorLikePeer simulator("::1", {AnswerOfSize(1100)});
   const testpeer::ScopedEnvironment endpoint({{"CORVANE_USB_SIMULATOR", "[::1]:" + std::to_string(simulator.Port())}});
   BulkChannel channel(kSimulatorBuild);

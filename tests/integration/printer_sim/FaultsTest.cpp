@@ -140,8 +140,9 @@ TEST(FaultsTest, RefuseClosesTheDocumentPortsUntilTheFaultIsCleared) {
   EXPECT_EQ(sim->State()["faults"], "refuse");
   EXPECT_FALSE(SimConnection::IsRefused(sim->Raw()));
   ASSERT_TRUE(sim->Control("fault = none"));
+  // The simulator opens its ports again one after the other: each is waited for.
   EXPECT_TRUE(test_support::PollUntil([&] { return HttpGet(sim->Http(), kStatusPath).status == 200; }, 5s));
-  EXPECT_FALSE(SimConnection::IsRefused(sim->Usb()));
+  EXPECT_TRUE(test_support::PollUntil([&] { return !SimConnection::IsRefused(sim->Usb()); }, 5s));
 }
 
 TEST(FaultsTest, RefuseFromTheStartStillPrintsTheReadyLine) {
