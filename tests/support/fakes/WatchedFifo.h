@@ -3,19 +3,38 @@
 // Should the code under test open it and wait for a writer after all, the
 // watchdog opens it for writing once the deadline has passed: the waiting
 // open returns, the code reads an empty file, and the test fails on
-// Released() instead of hanging.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Released() instead of hanging. Windows has no FIFOs: there kAvailable is
+// false, and a test of one skips.
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#if defined(_WIN32)
+
 class WatchedFifo {
  public:
+  static constexpr bool kAvailable = false;
+  explicit WatchedFifo(std::filesystem::path path, std::chrono::milliseconds = std::chrono::seconds(10))
+      : path_(std::move(path)) {}
+  bool Made() const { return false; }
+  const std::filesystem::path& Path() const { return path_; }
+  bool Released() const { return false; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+#else
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class WatchedFifo {
+ public:
+  static constexpr bool kAvailable = true;
   explicit WatchedFifo(std::filesystem::path path, std::chrono::milliseconds deadline = std::chrono::seconds(10))
       : path_(std::move(path)), made_(::mkfifo(path_.c_str(), 0600) == 0) {
     watchdog_ = std::thread([this, deadline] { Watch(deadline); });
@@ -62,3 +81,5 @@ class WatchedFifo {
   bool released_ = false;
   std::thread watchdog_;
 };
+
+#endif

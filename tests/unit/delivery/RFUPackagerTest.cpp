@@ -138,7 +138,12 @@ class RefusedPackingTest : public DeliveryFixture, public ::testing::WithParamIn
 
 TEST_P(RefusedPackingTest, NothingIsPacked) {
   const RefusedPackingCase& c = GetParam();
-  if (!std::filesystem::exists("/proc/self/cmdline")) GTEST_SKIP() << "no /proc";
+  for (const std::string what : {c.localization, c.firmware}) {
+    const bool ofThisSystem = what == "@fifo" || (!what.empty() && what[0] == '/');
+    if (ofThisSystem && (!WatchedFifo::kAvailable || (what[0] == '/' && !std::filesystem::exists(what)))) {
+      GTEST_SKIP() << what << ": not on this system";
+    }
+  }
   const std::string localization = Prepare(c.localization, "loc.bin");
   const std::string firmware = Prepare(c.firmware, "fw.rfu");
   RFUPackager packager(&app);
@@ -155,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedPackingTest, ::testing::ValuesIn(kRefused
                          [](const ::testing::TestParamInfo<RefusedPackingCase>& info) { return info.param.name; });
 
 TEST_F(RFUPackagerTest, TheSingleFileFormRefusesWhatTheBundleRefuses) {
+  if (!WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs or devices on this system";
   WatchedFifo fifo(folder / "fifo.bin");
   ASSERT_TRUE(fifo.Made());
   std::filesystem::create_directory(folder / "sub");

@@ -79,6 +79,7 @@ TEST_P(NoFileTest, IsRefusedAtOnceAndNamed) {
   const NoFileCase& c = GetParam();
   std::unique_ptr<WatchedFifo> fifo;
   std::string name = c.what;
+  if (name != "@folder" && !WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs or devices on this system";
   if (name == "@fifo") {
     fifo = std::make_unique<WatchedFifo>(folder / "page.prn");
     ASSERT_TRUE(fifo->Made());

@@ -191,6 +191,7 @@ class NoFirmwareTest : public AutoFwDlTest, public ::testing::WithParamInterface
 
 TEST_P(NoFirmwareTest, IsAFailedSendWithoutTheDialog) {
   const NoFirmwareCase& c = GetParam();
+  if (std::string(c.what) == "@fifo" && !WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs on this system";
   std::filesystem::remove(folder / "fw.rfu");
   std::unique_ptr<WatchedFifo> fifo;
   if (std::string(c.what) == "@fifo") {
