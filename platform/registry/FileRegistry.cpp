@@ -99,6 +99,8 @@ RegStatus FileRegistry::Load(const std::string& file, Store& store, bool fresh) 
     case WholeFileRead::TooLarge:
       return Done(RegStatus::StoreUnreadable,
                   "registry store " + file + " is larger than 16 MiB; it is not read");
+    case WholeFileRead::NotARegularFile:
+      return Done(RegStatus::StoreUnreadable, "registry store " + file + " cannot be read: " + failure.step);
     case WholeFileRead::Failed:
       return Done(IsPermissionError(failure.code) ? RegStatus::AccessDenied : RegStatus::Failed,
                   "registry store " + file + " cannot be read: " + failure.step + ": " +

@@ -25,7 +25,8 @@ struct FileAttributes {
   gid_t group = 0;
 };
 
-enum class WholeFileRead { Ok, Missing, TooLarge, Failed };
+// NotARegularFile: a folder, a FIFO, a device (failure says which).
+enum class WholeFileRead { Ok, Missing, TooLarge, NotARegularFile, Failed };
 
 // What tells one state of a file from another: a replacement gives another
 // inode, a write in place another size or times.

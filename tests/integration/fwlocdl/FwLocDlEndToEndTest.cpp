@@ -14,6 +14,7 @@
 
 #include "Installation.h"
 #include "PtyProgram.h"
+#include "WatchedFifo.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -150,6 +151,54 @@ TEST_F(FwLocDlEndToEndTest, OlderFirmwareAloneWhenTheLastLanguageHasNoFile) {
   EXPECT_EQ(State("puts"), "0");
   EXPECT_TRUE(installation->Simulator().WaitForState("firmware_date", "2026-01-01", seconds(20)));
 }
+
+// Firmware files that carry nothing or are no file: the job ends before the
+// wait and the progress dialog, with nothing sent; empty firmware is the
+// send's failure (code 8), a FIFO the packing's (code 11), and a FIFO never
+// holds the program.
+struct NoFirmwareCase {
+  const char* name;
+  std::vector<std::string> simArguments;
+  bool fifo;  // else an empty file
+  const char* line;
+  int code;
+};
+
+const NoFirmwareCase kNoFirmwareCases[] = {
+    {"EmptyFirmwareOfABundle", {}, false, "is empty, no bundle", 8},
+    {"EmptyFirmwareAlone", {"--set", "available_languages=en,nl"}, false,
+     "FwLocDl -SendPrintJob - File [fw/fw.rfu] is empty, nothing to send", 8},
+    {"FifoAsFirmwareOfABundle", {}, true, "fw.rfu] is not a regular file (a FIFO, a device or a socket)", 11},
+};
+
+class NoFirmwareEndToEndTest : public FwLocDlEndToEndTest, public ::testing::WithParamInterface<NoFirmwareCase> {};
+
+TEST_P(NoFirmwareEndToEndTest, SendsNothingAndEndsWithItsCode) {
+  const NoFirmwareCase& c = GetParam();
+  Install("ready.state", c.simArguments);
+  WriteManifest({});
+  const fs::path firmware = installation->ProgramFolder() / "fw" / "fw.rfu";
+  fs::remove(firmware);
+  std::unique_ptr<WatchedFifo> fifo;
+  if (c.fifo) {
+    fifo = std::make_unique<WatchedFifo>(firmware);
+    ASSERT_TRUE(fifo->Made());
+  } else {
+    installation->AddFile("fw/fw.rfu", "");
+  }
+  const ProgramResult result = installation->Run({});
+  EXPECT_TRUE(result.exited);
+  EXPECT_TRUE(Logged(c.line)) << installation->Log();
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode " + std::to_string(c.code) + ", mode AUTO_ALWAYS_PROMPT."));
+  EXPECT_THAT(result.errors, Not(HasSubstr("] 100%")));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the program waited for a writer of the FIFO";
+  }
+  ExpectNoJob();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NoFirmwareEndToEndTest, ::testing::ValuesIn(kNoFirmwareCases),
+                         [](const ::testing::TestParamInfo<NoFirmwareCase>& info) { return info.param.name; });
 
 TEST_F(FwLocDlEndToEndTest, ANewLanguageChosenAtTheTerminalSendsItsLocalization) {
   Install();
