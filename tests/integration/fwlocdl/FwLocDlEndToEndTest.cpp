@@ -263,6 +263,20 @@ TEST_F(FwLocDlEndToEndTest, AnOddlyWrittenPrinterDocumentGoesBackAsThePrinterMea
   EXPECT_TRUE(installation->Simulator().WaitForState("status", "ready", seconds(20))) << State("status");
 }
 
+// A language change re-reads the configuration before the write: with "%" in
+// a namespace name of the printer's, both the re-read and the write-back
+// keep it as the printer wrote it.
+TEST_F(FwLocDlEndToEndTest, APercentSignInANamespaceNameSurvivesALanguageChange) {
+  Install("ready.state", {"--fault", "percent-namespace"});
+  WriteManifest({.dateCode = "20240603"});
+  ChooseAtTheTerminal("German", "");
+  EXPECT_TRUE(Logged("FwLocDl -SetLanguageAndCountrySelected - user changed language from [en] to [de]."));
+  EXPECT_FALSE(Logged("FwLocDl -SetLanguageAndCountrySelected - ReadXMLFile failed"));
+  EXPECT_THAT(State("put_1"), HasSubstr("200 applied: language [de] now"));
+  EXPECT_THAT(State("put_1_document"), HasSubstr("/dd%20v2\""));
+  EXPECT_EQ(State("language"), "de");
+}
+
 // ---- One job at a time, and the follow-up program.
 
 TEST_F(FwLocDlEndToEndTest, ASecondInstanceEndsWhileTheFirstWaitsForItsUser) {
