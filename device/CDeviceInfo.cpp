@@ -3,11 +3,13 @@
 #include <istream>
 
 #include "app/CDownloaderApp.h"
+#include "platform/dom/Dom.h"
 #include "platform/http/HttpClient.h"
 #include "platform/library/LibraryLoader.h"
 #include "platform/system/FilePath.h"
 #include "platform/system/InputFile.h"
 #include "platform/system/SystemServices.h"
+#include "platform/text/LocaleText.h"
 #include "platform/usb/BulkChannelApi.h"
 
 namespace {
@@ -118,6 +120,22 @@ bool CDeviceInfo::Get_Device_Info(eIoType kind, std::string host, std::string pa
       log_->Write("DeviceInfo: unknown connection type, Get_Device_Info Failed");
       return false;
   }
+}
+
+std::string CDeviceInfo::DocumentText(std::string_view bytes) {
+  std::string text;
+  std::string reason;
+  switch (platform::DecodeDeclaredXml(bytes, text, reason)) {
+    case platform::DeclaredEncoding::kFollowed:
+      return text;
+    case platform::DeclaredEncoding::kUnusable:
+      log_->Write("DeviceInfo: the document's own encoding cannot be followed (%s); read in the user's character set",
+                  reason);
+      break;
+    case platform::DeclaredEncoding::kNone:
+      break;
+  }
+  return platform::LocaleBytesToUtf8(bytes);
 }
 
 bool CDeviceInfo::ReadDocumentFile(const std::string& pagePath) {
