@@ -3,7 +3,8 @@
 // into the URI of its current address, the way the CUPS backends do it:
 // through libcups, which asks the Avahi daemon on the system D-Bus. Without
 // a daemon (or without a system bus) nothing resolves and the queue has no
-// address.
+// address. A ".local" host in that URI is replaced by its address, from the
+// C library's resolver (nss-mdns) or else from the Avahi daemon.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ class DnssdResolver {
   std::optional<std::string> Resolve(const std::string& uri, std::string& problem) const;
 
  private:
+  std::optional<std::string> WithNumericHost(const std::string& uri, std::string& problem) const;
+
   std::chrono::milliseconds limit_;
 };
 

@@ -4,8 +4,10 @@
 // the maker's driver to that printer and a driverless IPP queue
 // (lpadmin -m everywhere) to a real IPP printer (ippeveprinter) whose host
 // also serves the printer's documents (the simulator on port 8080 of the
-// same address). The hardware address comes from the namespace's neighbour
-// table; nothing leaves the two namespaces.
+// same address), and a dnssd: queue to the network printer, which an
+// avahi-daemon of the namespace announces on a private system bus. The
+// hardware address comes from the namespace's neighbour table; nothing,
+// multicast included, leaves the two namespaces.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -59,9 +61,43 @@ class SetupInNetworkNamespace : public ::testing::Test {
     fs::create_directories(folder_ / "ipp");
     InstallProgram();
 
+    WriteConfiguration();
+    // A private system bus: ippeveprinter needs one for its DNS-SD client even
+    // when it announces nothing (-r off), and the Avahi daemon serves on it.
+    bus_ = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{"dbus-daemon", "--nofork", "--config-file=" + (folder_ / "bus.conf").string()},
+        (folder_ / "bus.log").string());
+    ASSERT_TRUE(PollUntil([&] { return fs::exists(folder_ / "bus"); }));
+    // The daemon's own files go to a folder of this mount namespace only.
+    avahi_ = std::make_unique<BackgroundProgram>(
+        std::vector<std::string>{"ip", "netns", "exec", local, "sh", "-c",
+                                 "mount -t tmpfs avahi /run/avahi-daemon && exec avahi-daemon --no-drop-root "
+                                 "--no-chroot --no-rlimits -f \"$0\"",
+                                 (folder_ / "avahi-daemon.conf").string()},
+        (folder_ / "avahi.log").string(), std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + BusAddress()});
+    ASSERT_TRUE(PollUntil([&] { return ReadFileBytes((folder_ / "avahi.log").string()).find("Server startup complete") != std::string::npos; }))
+        << ReadFileBytes((folder_ / "avahi.log").string());
+    for (const std::vector<std::string>& announcement :
+         {std::vector<std::string>{"-a", "-R", "brivora.local", kPrinterAddress},
+          std::vector<std::string>{"-s", "-H", "brivora.local", "Brivora 500", "_pdl-datastream._tcp", "9100"}}) {
+      std::vector<std::string> command{"ip", "netns", "exec", local, "avahi-publish"};
+      command.insert(command.end(), announcement.begin(), announcement.end());
+      publishers_.push_back(std::make_unique<BackgroundProgram>(
+          command, (folder_ / "avahi-publish.log").string(),
+          std::vector<std::string>{"DBUS_SYSTEM_BUS_ADDRESS=" + BusAddress()}));
+    }
+    ASSERT_TRUE(PollUntil([&] {
+      const std::string log = ReadFileBytes((folder_ / "avahi-publish.log").string());
+      return log.find("Established under name 'Brivora 500'") != std::string::npos &&
+             log.find("Established under name 'brivora.local'") != std::string::npos;
+    })) << ReadFileBytes((folder_ / "avahi-publish.log").string());
+
     // The scheduler runs in the local namespace, so that its backends reach
-    // the printers there; its socket is a file that every namespace sees.
-    const ProgramResult cups = InLocal({"bash", PRIVATE_CUPS_SCRIPT, "start", (folder_ / "cups").string()});
+    // the printers there; its socket is a file that every namespace sees. Its
+    // backends find the announced printer's host in the machine's hosts file,
+    // as nss-mdns would find it.
+    const ProgramResult cups = InLocal({"sh", "-c", "mount --bind \"$0\" /etc/hosts && exec bash \"$1\" start \"$2\"",
+                                        (folder_ / "hosts").string(), PRIVATE_CUPS_SCRIPT, (folder_ / "cups").string()});
     ASSERT_EQ(cups.exitStatus, 0) << cups.output << cups.errors;
     cupsStarted_ = true;
 
@@ -79,12 +115,6 @@ class SetupInNetworkNamespace : public ::testing::Test {
                                  "make_and_model=Corvane Brivora 520 series"},
         std::chrono::seconds(10), "/usr/sbin/ip");
     ASSERT_TRUE(ippHost_->Ready()) << ippHost_->Error();
-    // ippeveprinter needs a D-Bus for its DNS-SD client even when it
-    // announces nothing (-r off): a private bus stands in for the system's.
-    bus_ = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + BusAddress().substr(0)},
-        (folder_ / "bus.log").string());
-    ASSERT_TRUE(PollUntil([&] { return fs::exists(folder_ / "bus"); }));
     ippPrinter_ = std::make_unique<BackgroundProgram>(
         std::vector<std::string>{"ip", "netns", "exec", local, "ippeveprinter", "-r", "off", "-n", "localhost", "-p",
                                  "8631", "-d", (folder_ / "ipp").string(), "-M", "Corvane", "-m", "Brivora 520 series",
@@ -96,6 +126,10 @@ class SetupInNetworkNamespace : public ::testing::Test {
                        std::string("socket://") + kPrinterAddress + ":9100/?contimeout=3", "Corvane Brivora 500 PCL"})
                   .exitStatus,
               0);
+    ASSERT_EQ(InLocal({"bash", PRIVATE_CUPS_SCRIPT, "add-queue", (folder_ / "cups").string(), "Announced",
+                       "dnssd://Brivora%20500._pdl-datastream._tcp.local/", "Corvane Brivora 500 PCL"})
+                  .exitStatus,
+              0);
     // lpadmin -m everywhere asks the IPP printer, which may still be starting.
     ASSERT_TRUE(PollUntil([&] {
       return InLocal({"lpadmin", "-p", "Driverless", "-E", "-v", "ipp://localhost:8631/ipp/print", "-m", "everywhere"})
@@ -105,12 +139,30 @@ class SetupInNetworkNamespace : public ::testing::Test {
 
   void TearDown() override {
     ippPrinter_.reset();
+    publishers_.clear();
+    avahi_.reset();
     bus_.reset();
     ippHost_.reset();
     networkPrinter_.reset();
     if (cupsStarted_) InLocal({"bash", PRIVATE_CUPS_SCRIPT, "stop", (folder_ / "cups").string()});
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  void WriteConfiguration() const {
+    std::ofstream(folder_ / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n  <type>system</type>\n  <listen>"
+        << BusAddress()
+        << "</listen>\n  <auth>EXTERNAL</auth>\n"
+           "  <policy context=\"default\">\n    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
+           "    <allow send_destination=\"*\"/>\n    <allow receive_sender=\"*\"/>\n  </policy>\n</busconfig>\n";
+    std::ofstream(folder_ / "avahi-daemon.conf")
+        << "[server]\nhost-name=setup-test\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=" << kLocalLink
+        << "\nenable-dbus=yes\n[wide-area]\nenable-wide-area=no\n[publish]\npublish-hinfo=no\n"
+           "publish-workstation=no\n";
+    std::ofstream(folder_ / "hosts") << "127.0.0.1 localhost\n::1 localhost\n" << kPrinterAddress << " brivora.local\n";
   }
 
   std::string BusAddress() const { return "unix:path=" + (folder_ / "bus").string(); }
@@ -150,7 +202,7 @@ class SetupInNetworkNamespace : public ::testing::Test {
                        {"DOWNLOADER_UI", "console"},
                        {"SDI_DISCOVERY_TIMEOUT_MS", "300"},
                        {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
-                       {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string()}};
+                       {"DBUS_SYSTEM_BUS_ADDRESS", BusAddress()}};
     run.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "http_proxy", "HTTP_PROXY"};
     run.deadline = std::chrono::seconds(120);
     return RunProgram(run);
@@ -160,14 +212,21 @@ class SetupInNetworkNamespace : public ::testing::Test {
     command.insert(command.end(), arguments.begin(), arguments.end());
     return InLocal(command);
   }
-  ProgramResult Downloader() const { return InLocal({(folder_ / "program" / "downloader").string()}); }
+  // The program keeps its jobs apart from other copies of the same user with
+  // locks in /run/user/<uid>: on this private machine a folder of its own,
+  // out of reach of copies that other tests run meanwhile.
+  ProgramResult Downloader() const {
+    return InLocal({"sh", "-c",
+                    "mount -t tmpfs -o mode=755 locks /run/user && mkdir -m 700 \"/run/user/$(id -u)\" && exec \"$0\"",
+                    (folder_ / "program" / "downloader").string()});
+  }
 
-  static void ExpectUpdatedWithTestPage(const ProgramResult& run, PrinterSimProcess& printer) {
+  void ExpectUpdatedWithTestPage(const ProgramResult& run, PrinterSimProcess& printer) const {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_THAT(run.errors, HasSubstr("The firmware in your printer is now being updated."));
     EXPECT_THAT(run.errors, HasSubstr("A test page has been sent to your printer."));
     const std::optional<std::string> firmware = printer.WaitForJob(1, std::chrono::seconds(30));
-    ASSERT_TRUE(firmware.has_value());
+    ASSERT_TRUE(firmware.has_value()) << ReadFileBytes((folder_ / "cups" / "log" / "error_log").string());
     EXPECT_THAT(*firmware, HasSubstr("kind=firmware"));
     EXPECT_TRUE(printer.WaitForJob(2, std::chrono::seconds(30)).has_value());
   }
@@ -178,6 +237,8 @@ class SetupInNetworkNamespace : public ::testing::Test {
   std::unique_ptr<PrinterSimProcess> networkPrinter_;
   std::unique_ptr<PrinterSimProcess> ippHost_;
   std::unique_ptr<BackgroundProgram> bus_;
+  std::unique_ptr<BackgroundProgram> avahi_;
+  std::vector<std::unique_ptr<BackgroundProgram>> publishers_;
   std::unique_ptr<BackgroundProgram> ippPrinter_;
 };
 
@@ -217,6 +278,19 @@ TEST_F(SetupInNetworkNamespace, ADriverlessQueueOffersAQueueOfItsOwn) {
   EXPECT_THAT(store, Not(HasSubstr("IPAddress")));
   EXPECT_THAT(store, HasSubstr("\"HWAddress\"=\"025D00000109\"\n\"HostName\"=\"localhost\"\n"));
   ExpectUpdatedWithTestPage(Downloader(), *ippHost_);
+}
+
+TEST_F(SetupInNetworkNamespace, AnAnnouncedQueueIsResolvedThroughAvahi) {
+  const ProgramResult list = Setup({"--list"});
+  ASSERT_EQ(list.exitStatus, 0) << list.errors;
+  EXPECT_THAT(list.output, HasSubstr("Announced\tmaker\tIP_10.213.1.2\t10.213.1.2\tCorvane Brivora 500 series\t20240603\t"
+                                     "Corvane Brivora 500 PCL\t-\n"));
+  const ProgramResult record = Setup({"--queue", "Announced"});
+  ASSERT_EQ(record.exitStatus, 0) << record.errors;
+  const std::string store = ReadFileBytes(Store());
+  EXPECT_THAT(store, HasSubstr("\"Port\"=\"IP_10.213.1.2\"\n\"PrinterName\"=\"Announced\"\n\"ConnectionType\"=\"network\"\n"
+                               "\"IPAddress\"=\"10.213.1.2\"\n\"MACAddress\"=\"025D00000102\"\n"));
+  ExpectUpdatedWithTestPage(Downloader(), *networkPrinter_);
 }
 
 }  // namespace
