@@ -13,6 +13,7 @@
 
 using setup_test::Firmware;
 using setup_test::InstallDemo;
+using setup_test::RunDownloader;
 using setup_test::SetupRun;
 using ::testing::Not;
 using ::testing::HasSubstr;
@@ -21,9 +22,9 @@ using ::testing::StartsWith;
 
 namespace {
 
-constexpr const char* kMakerAddress = "127.0.0.60";
-constexpr const char* kSilentAddress = "127.0.0.61";
-constexpr const char* kOtherAddress = "127.0.0.62";
+constexpr const char* kMakerAddress = "127.0.0.181";
+constexpr const char* kSilentAddress = "127.0.0.182";
+constexpr const char* kOtherAddress = "127.0.0.183";
 
 // A store as an installer of other software may leave it: comments, another
 // hive, a value of the program's key that is not the installer's.
@@ -89,10 +90,10 @@ TEST_F(SetupEndToEndTest, ListsEveryQueueWithWhatAnswersThere) {
             "Announced\tno-address\t-\t-\t-\t-\tLocal Raw Printer\tthe DNS-SD name does not resolve (is avahi-daemon "
             "running on the system bus?)\n"
             "Attached\tmaker\tUSB001\tUSB001\tCorvane Brivora 500 series\t20240603\tCorvane Brivora 500 PCL\t-\n"
-            "Brivora\tmaker\tIP_127.0.0.60\t127.0.0.60\tCorvane Brivora 500 series\t20240603\tCorvane Brivora 500 "
+            "Brivora\tmaker\tIP_127.0.0.181\t127.0.0.181\tCorvane Brivora 500 series\t20240603\tCorvane Brivora 500 "
             "PCL\t-\n"
-            "Elsewhere\tother\tIP_127.0.0.62\t127.0.0.62\tKestrel LaserWriter 9\t20240603\tLocal Raw Printer\t-\n"
-            "Nobody\tsilent\tIP_127.0.0.61\t127.0.0.61\t-\t-\tLocal Raw Printer\tno configuration document from the "
+            "Elsewhere\tother\tIP_127.0.0.183\t127.0.0.183\tKestrel LaserWriter 9\t20240603\tLocal Raw Printer\t-\n"
+            "Nobody\tsilent\tIP_127.0.0.182\t127.0.0.182\t-\t-\tLocal Raw Printer\tno configuration document from the "
             "printer's web server\n"
             "Serial\tno-address\t-\t-\t-\t-\tLocal Raw Printer\tthe device URI gives no printer address\n");
   EXPECT_EQ(ReadFileBytes(Store()), kStore);
@@ -102,17 +103,17 @@ TEST_F(SetupEndToEndTest, RecordsTheMakersNetworkPrinterForTheProgram) {
   const ProgramResult record = Setup({"--queue", "Brivora", "--mac", "00:12:a9:b3:c4:d5"});
   ASSERT_EQ(record.exitStatus, 0) << record.errors;
   EXPECT_EQ(record.output, "Recorded queue Brivora (Corvane Brivora 500 series, firmware 20240603) in " + Store() +
-                               ": Port IP_127.0.0.60, ConnectionType network, MACAddress 0012A9B3C4D5.\n");
+                               ": Port IP_127.0.0.181, ConnectionType network, MACAddress 0012A9B3C4D5.\n");
   EXPECT_EQ(ReadFileBytes(Store()),
             "Windows Registry Editor Version 5.00\r\n"
             "\r\n"
             "; the machine's store\r\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n"
             "\"ServiceModeValue\"=\"QWERTYUIO\"\r\n"
-            "\"Port\"=\"IP_127.0.0.60\"\r\n"
+            "\"Port\"=\"IP_127.0.0.181\"\r\n"
             "\"PrinterName\"=\"Brivora\"\r\n"
             "\"ConnectionType\"=\"network\"\r\n"
-            "\"IPAddress\"=\"127.0.0.60\"\r\n"
+            "\"IPAddress\"=\"127.0.0.181\"\r\n"
             "\"MACAddress\"=\"0012A9B3C4D5\"\r\n"
             "\r\n"
             "[HKEY_LOCAL_MACHINE\\SYSTEM]\r\n"
@@ -131,12 +132,12 @@ TEST_F(SetupEndToEndTest, RecordsTheMakersNetworkPrinterForTheProgram) {
             "Port\\Ports]\r\n"
             "\r\n"
             "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Corvane Standard TCP/IP "
-            "Port\\Ports\\IP_127.0.0.60]\r\n"
+            "Port\\Ports\\IP_127.0.0.181]\r\n"
             "\"HWAddress\"=\"0012A9B3C4D5\"\r\n"
             "\r\n"
             "[HKEY_CURRENT_USER\\Software\\Corvane]\r\n"
             "\"Window\"=dword:00000001\r\n");
-  ExpectUpdatedWithTestPage(installation_.Run({}));
+  ExpectUpdatedWithTestPage(RunDownloader(installation_));
 }
 
 TEST_F(SetupEndToEndTest, RecordsTheMakersUsbPrinterForTheProgram) {
@@ -153,7 +154,7 @@ TEST_F(SetupEndToEndTest, RecordsTheMakersUsbPrinterForTheProgram) {
   lpadmin.arguments = {"-p", "Attached", "-v", std::string("socket://") + kMakerAddress + ":9100"};
   lpadmin.environment = {{"CUPS_SERVER", installation_.Cups().Socket()}};
   ASSERT_EQ(RunProgram(lpadmin).exitStatus, 0);
-  ExpectUpdatedWithTestPage(installation_.Run({}, UsbEnvironment()));
+  ExpectUpdatedWithTestPage(RunDownloader(installation_, UsbEnvironment()));
   EXPECT_THAT(installation_.Log(), HasSubstr("DeviceInfo: Initialize - connection Type USB"));
 }
 
@@ -174,7 +175,7 @@ TEST_F(SetupEndToEndTest, AddsARawQueueForTheMakersPrinterAndItIsRecorded) {
   const ProgramResult add = Setup({"--add", kMakerAddress});
   ASSERT_EQ(add.exitStatus, 0) << add.errors;
   EXPECT_EQ(add.output,
-            "Made queue Corvane_Brivora_500_series for the Corvane Brivora 500 series at socket://127.0.0.60:9100, "
+            "Made queue Corvane_Brivora_500_series for the Corvane Brivora 500 series at socket://127.0.0.181:9100, "
             "without a driver (jobs go unchanged).\nRecord it with: downloader-setup --queue "
             "Corvane_Brivora_500_series\n");
   // A second one gets a name of its own.
@@ -182,7 +183,36 @@ TEST_F(SetupEndToEndTest, AddsARawQueueForTheMakersPrinterAndItIsRecorded) {
   EXPECT_THAT(again.output, HasSubstr("Made queue Corvane_Brivora_500_series-2 "));
   const ProgramResult record = Setup({"--queue", "Corvane_Brivora_500_series", "--mac", "0012A9B3C4D5"});
   ASSERT_EQ(record.exitStatus, 0) << record.errors;
-  ExpectUpdatedWithTestPage(installation_.Run({}));
+  ExpectUpdatedWithTestPage(RunDownloader(installation_));
+}
+
+// CUPS offers the maker's driver (lpinfo -m lists the manifest's driverName):
+// the new queue has it.
+TEST_F(SetupEndToEndTest, AddsAQueueWithTheMakersDriverWhenCupsHasIt) {
+  const std::filesystem::path drivers = installation_.Folder() / "drivers";
+  std::filesystem::create_directories(drivers);
+  std::ofstream(drivers / "brivora.ppd")
+      << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+         "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BRIVORA.PPD\"\n*Manufacturer: \"Corvane\"\n"
+         "*Product: \"(Corvane Brivora 500 PCL)\"\n*ModelName: \"Corvane Brivora 500 PCL\"\n"
+         "*ShortNickName: \"Corvane Brivora 500 PCL\"\n*NickName: \"Corvane Brivora 500 PCL\"\n"
+         "*PSVersion: \"(3010.000) 0\"\n*ColorDevice: False\n*OpenUI *PageSize: PickOne\n"
+         "*DefaultPageSize: Letter\n*PageSize Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n";
+  PrivateCups::Options options;
+  options.driverFolder = drivers;
+  PrivateCups cups(options);
+  ASSERT_TRUE(cups.Ok()) << cups.Error();
+  const std::map<std::string, std::string> scheduler{{"CUPS_SERVER", cups.Socket()}};
+  // The localization job's manifest names the driver.
+  installation_.AddFile("demo-localization.xml",
+                        ReadFileBytes(std::string(EXAMPLES_DIR) + "/demo-localization.xml"));
+  const ProgramResult add = Setup({"--add", kMakerAddress, "--manifest", "demo-localization.xml"}, scheduler);
+  ASSERT_EQ(add.exitStatus, 0) << add.errors;
+  EXPECT_THAT(add.output, HasSubstr("at socket://127.0.0.181:9100, with the driver Corvane Brivora 500 PCL."));
+  const ProgramResult list = Setup({"--list"}, scheduler);
+  EXPECT_EQ(list.output,
+            "Corvane_Brivora_500_series\tmaker\tIP_127.0.0.181\t127.0.0.181\tCorvane Brivora 500 series\t20240603\t"
+            "Corvane Brivora 500 PCL\t-\n");
 }
 
 struct Refusal {
@@ -209,13 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownQueue", {"--queue", "Nowhere"}, 1,
                 "CUPS has no queue named \"Nowhere\"; nothing was recorded"},
         Refusal{"NotAnswering", {"--queue", "Nobody", "--mac", "0012A9B3C4D5"}, 1,
-                "the printer of queue Nobody at 127.0.0.61 does not answer with its configuration; nothing was "
+                "the printer of queue Nobody at 127.0.0.182 does not answer with its configuration; nothing was "
                 "recorded"},
         Refusal{"AnotherMake", {"--queue", "Elsewhere", "--mac", "0012A9B3C4D5"}, 1,
                 "queue Elsewhere prints to a Kestrel LaserWriter 9, not a printer of the manifest's models; nothing "
                 "was recorded"},
         Refusal{"NoHardwareAddress", {"--queue", "Brivora"}, 1,
-                "the neighbour table has no hardware address for 127.0.0.60 (queue Brivora); give it with --mac; "
+                "the neighbour table has no hardware address for 127.0.0.181 (queue Brivora); give it with --mac; "
                 "nothing was recorded"},
         Refusal{"NoAddress", {"--queue", "Serial"}, 1,
                 "queue Serial gives no printer address (the device URI gives no printer address); nothing was "
@@ -225,12 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "on the system bus?)); nothing was recorded"},
         Refusal{"BadHardwareAddress", {"--queue", "Brivora", "--mac", "00:12:a9"}, 2,
                 "\"00:12:a9\" is not a hardware address (12 hex digits, bare or separated by ':' or '-')"},
-        Refusal{"AddressThatWouldChangeTheUri", {"--add", "127.0.0.60:631/printers/x?y"}, 2,
-                "\"127.0.0.60:631/printers/x?y\" is not an IPv6 address (zones are not taken)"},
+        Refusal{"AddressThatWouldChangeTheUri", {"--add", "127.0.0.181:631/printers/x?y"}, 2,
+                "\"127.0.0.181:631/printers/x?y\" is not an IPv6 address (zones are not taken)"},
         Refusal{"HostNameWithBlanks", {"--add", "printer -E"}, 2,
                 "\"printer -E\" is neither an IPv4 or IPv6 address nor a host name"},
-        Refusal{"AddToAnotherMake", {"--add", "127.0.0.62"}, 1,
-                "the printer at 127.0.0.62 is a Kestrel LaserWriter 9, not a printer of the manifest's models; no "
+        Refusal{"AddToAnotherMake", {"--add", "127.0.0.183"}, 1,
+                "the printer at 127.0.0.183 is a Kestrel LaserWriter 9, not a printer of the manifest's models; no "
                 "queue was made"},
         Refusal{"UnknownOption", {"--queue", "Brivora", "--force"}, 2,
                 "unknown argument \"--force\" (see downloader-setup --help)"}),
@@ -261,8 +291,8 @@ TEST_F(SetupEndToEndTest, ChoosesOnTheTerminal) {
   run.replies = {{"cancel)", "?\n"}, {"c to cancel)", "9\n"}, {"no printer 9", "3\n"}};
   const ProgramResult chosen = RunProgram(run);
   EXPECT_EQ(chosen.exitStatus, 0) << chosen.output;
-  EXPECT_THAT(chosen.output, HasSubstr("3. Brivora (IP_127.0.0.60): Corvane Brivora 500 series, firmware 20240603"));
-  EXPECT_THAT(chosen.output, HasSubstr("4. Elsewhere (IP_127.0.0.62): Kestrel LaserWriter 9 (not a model of the manifest)"));
+  EXPECT_THAT(chosen.output, HasSubstr("3. Brivora (IP_127.0.0.181): Corvane Brivora 500 series, firmware 20240603"));
+  EXPECT_THAT(chosen.output, HasSubstr("4. Elsewhere (IP_127.0.0.183): Kestrel LaserWriter 9 (not a model of the manifest)"));
   EXPECT_THAT(chosen.output, HasSubstr("Enter alone takes the printer recorded now"));
   EXPECT_THAT(chosen.output, HasSubstr("Recorded queue Brivora "));
   EXPECT_THAT(ReadFileBytes(Store()), HasSubstr("\"PrinterName\"=\"Brivora\""));

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "BackgroundProgram.h"
-#include "RunProgram.h"
+#include "SetupTestSupport.h"
 #include "tests/integration/platform_discovery/NetworkNamespacePair.h"
 #include "tests/support/printer-sim/PrinterSimProcess.h"
 
@@ -216,9 +216,7 @@ class SetupInNetworkNamespace : public ::testing::Test {
   // locks in /run/user/<uid>: on this private machine a folder of its own,
   // out of reach of copies that other tests run meanwhile.
   ProgramResult Downloader() const {
-    return InLocal({"sh", "-c",
-                    "mount -t tmpfs -o mode=755 locks /run/user && mkdir -m 700 \"/run/user/$(id -u)\" && exec \"$0\"",
-                    (folder_ / "program" / "downloader").string()});
+    return InLocal({"sh", "-c", setup_test::kOwnLocksScript, (folder_ / "program" / "downloader").string()});
   }
 
   void ExpectUpdatedWithTestPage(const ProgramResult& run, PrinterSimProcess& printer) const {

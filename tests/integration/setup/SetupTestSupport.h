@@ -31,6 +31,28 @@ inline ProgramRun SetupRun(const Installation& installation, const std::vector<s
   return run;
 }
 
+// A shell script that runs "$0" with its arguments in a mount namespace
+// whose /run/user is a folder of its own.
+inline constexpr const char* kOwnLocksScript =
+    "mount -t tmpfs -o mode=755 locks /run/user && mkdir -m 700 \"/run/user/$(id -u)\" && exec \"$0\" \"$@\"";
+
+// The program from the installation, with the locks that keep its jobs apart
+// from other copies of the same user in a folder of its own (a private
+// mount of /run/user): copies that other tests run meanwhile do not hold it
+// up.
+inline ProgramResult RunWithOwnLocks(const ProgramRun& program) {
+  ProgramRun run = program;
+  run.program = "/usr/bin/unshare";
+  run.arguments = {"--mount", "sh", "-c", kOwnLocksScript, program.program};
+  run.arguments.insert(run.arguments.end(), program.arguments.begin(), program.arguments.end());
+  return RunProgram(run);
+}
+
+inline ProgramResult RunDownloader(const Installation& installation,
+                                   const std::map<std::string, std::string>& environment = {}) {
+  return RunWithOwnLocks(installation.Prepare({}, environment));
+}
+
 inline std::string Firmware() { return ReadFileBytes(std::string(EXAMPLES_DIR) + "/firmware-20260101.rfu"); }
 
 }  // namespace setup_test
