@@ -143,10 +143,7 @@ int SetupProgram::Run(const std::vector<std::string>& arguments) {
   switch (line_.action) {
     case SetupCommandLine::Action::List: return List(survey, false);
     case SetupCommandLine::Action::Record: return RecordQueue(survey);
-    case SetupCommandLine::Action::Add: {
-      line_.address = address->host;
-      return Add(survey, manifest);
-    }
+    case SetupCommandLine::Action::Add: return Add(survey, manifest, *address);
     default: return services_.onTerminal ? Choose(survey) : List(survey, false);
   }
 }
@@ -266,23 +263,18 @@ int SetupProgram::Remove() {
   return kExitOk;
 }
 
-int SetupProgram::Add(PrinterSurvey& survey, const MakerManifest& manifest) {
+int SetupProgram::Add(PrinterSurvey& survey, const MakerManifest& manifest, const PrinterAddress& address) {
   const PrinterProbe probe(*services_.app);
   PrinterConnection connection;
   connection.ioType = IO_NETWORK;
+  (address.numeric ? connection.ipAddress : connection.hostName) = address.host;
   std::string problem;
-  const std::optional<PrinterAddress> address = ParsePrinterAddress(line_.address, problem);
-  if (address->numeric) {
-    connection.ipAddress = address->host;
-  } else {
-    connection.hostName = address->host;
-  }
   const PrinterProbe::Answer answer = probe.Ask(connection);
   if (!answer.answered) {
-    return Fail(kExitRefused, "the printer at " + address->host + " does not answer with its configuration; no queue was made");
+    return Fail(kExitRefused, "the printer at " + address.host + " does not answer with its configuration; no queue was made");
   }
   if (!manifest.KnowsModel(answer.model)) {
-    return Fail(kExitRefused, "the printer at " + address->host + " is a " + answer.model +
+    return Fail(kExitRefused, "the printer at " + address.host + " is a " + answer.model +
                                   ", not a printer of the manifest's models; no queue was made");
   }
   QueueCreator creator;
@@ -291,7 +283,7 @@ int SetupProgram::Add(PrinterSurvey& survey, const MakerManifest& manifest) {
   std::vector<std::string> names;
   if (!survey.QueueNames(names, problem)) return Fail(kExitSpooler, problem);
   const std::string name = UniqueQueueName(answer.model, names);
-  const std::string uri = "socket://" + address->host + ":9100";
+  const std::string uri = "socket://" + address.host + ":9100";
   if (!creator.AddQueue(name, uri, ppdName, answer.model, problem)) return Fail(kExitSpooler, problem);
   Say("Made queue " + name + " for the " + answer.model + " at " + uri +
       (ppdName.empty() ? ", without a driver (jobs go unchanged)" : ", with the driver " + manifest.DriverName()) +

@@ -20,6 +20,7 @@ namespace setup {
 
 class MakerManifest;
 class PrinterSurvey;
+struct PrinterAddress;
 struct SurveyedPrinter;
 
 class SetupProgram {
@@ -46,7 +47,7 @@ class SetupProgram {
   int Record(const SurveyedPrinter& printer);
   int RecordQueue(PrinterSurvey& survey);
   int Remove();
-  int Add(PrinterSurvey& survey, const MakerManifest& manifest);
+  int Add(PrinterSurvey& survey, const MakerManifest& manifest, const PrinterAddress& address);
   // One line "downloader-setup: ..." on standard error; returns the code.
   int Fail(int code, const std::string& text);
   void Say(const std::string& text);
