@@ -41,7 +41,8 @@ class FileChannelTest : public ::testing::Test {
 };
 
 TEST_F(FileChannelTest, ReadsThePagesFileWithItsLinesRunTogether) {
-  std::ofstream("MediaDyn.xml") << "<mediadyn:MediaDyn xmlns:mediadyn=\"urn:m\" xmlns:dd=\"urn:d\">\r\n"
+  // Written as bytes: the same file on every system, a CR LF and a LF line.
+  std::ofstream("MediaDyn.xml", std::ios::binary) << "<mediadyn:MediaDyn xmlns:mediadyn=\"urn:m\" xmlns:dd=\"urn:d\">\r\n"
                                    "  <dd:MediaSizeName>A4</dd:MediaSizeName>\n</mediadyn:MediaDyn>\n";
   CDeviceInfo channel(app);
   std::string document = "stale";
