@@ -68,6 +68,22 @@ HFONT DerivedFont(HFONT base, const std::wstring* face, bool bold) {
   return ::CreateFontIndirectW(&font);
 }
 
+// The rich edit control's paragraphs from right to left (its text's own
+// paragraphs: a new text starts again from the default).
+void RightToLeftParagraphs(HWND richEdit) {
+  CHARRANGE whole{0, -1};
+  CHARRANGE kept{};
+  ::SendMessageW(richEdit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+  ::SendMessageW(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&whole));
+  PARAFORMAT2 format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = PFM_RTLPARA | PFM_ALIGNMENT;
+  format.wEffects = PFE_RTLPARA;
+  format.wAlignment = PFA_RIGHT;
+  ::SendMessageW(richEdit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+  ::SendMessageW(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+}
+
 int ListColumnCount(HWND list) {
   HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
   return header != nullptr ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
@@ -158,7 +174,23 @@ Win32DialogView::Win32DialogView(void* instance, int dialogTemplate, WindowId wi
     }
   }
   ApplyLayout(layout);
+  // Mirrored by the program's layout or by the resource library's own
+  // template.
+  rightToLeft_ = layout.rightToLeft || (::GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  if (rightToLeft_) ReadFromRightToLeft();
   SetBackgroundColour(kWhite);
+}
+
+void Win32DialogView::ReadFromRightToLeft() {
+  // A mirrored layout leaves the order of the letters to the text: a line
+  // that begins with a Latin name ("Corvane Brivora 500 series") would be
+  // laid out from the left. Every control reads from the right, as the
+  // system's message boxes of the language do.
+  for (HWND child : ChildControls(AsWindow(dialog_))) {
+    const LONG extended = ::GetWindowLongW(child, GWL_EXSTYLE);
+    ::SetWindowLongW(child, GWL_EXSTYLE, extended | WS_EX_RTLREADING);
+    if (IsClass(child, kRichEditClass)) RightToLeftParagraphs(child);
+  }
 }
 
 Win32DialogView::~Win32DialogView() { Close(); }
@@ -214,7 +246,10 @@ void Win32DialogView::SetTitle(const std::string& title) {
 }
 
 void Win32DialogView::SetControlText(int control, const std::string& text) {
-  if (HWND item = AsWindow(Control(control, nullptr))) ::SetWindowTextW(item, ToWide(text).c_str());
+  HWND item = AsWindow(Control(control, nullptr));
+  if (item == nullptr) return;
+  ::SetWindowTextW(item, ToWide(text).c_str());
+  if (rightToLeft_ && IsClass(item, kRichEditClass)) RightToLeftParagraphs(item);
 }
 
 void Win32DialogView::SetControlBold(int control, bool bold) {

@@ -5,18 +5,108 @@
 #undef PostMessage
 #undef DispatchMessage
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 
 #include "platform/loop/ModalLoop.h"
-
 #include "platform/win32/WideText.h"
 
 namespace platform {
 namespace {
 
 constexpr WORD kApplicationIcon = 128;
+constexpr int kTextControl = 0xFFFF;  // the box's static with the text
+
+// The box sizes its text by a width of its own and wraps the lines that
+// are longer: a line break of the text then meets one of the box's, and a
+// word is left alone on a line. The box is widened (or narrowed) to the
+// widest line of the text, as far as the screen allows, so that the text's
+// own breaks are the only ones.
+void FitToTheTextsOwnLines(HWND box) {
+  HWND text = ::GetDlgItem(box, kTextControl);
+  if (text == nullptr) return;
+  const int length = ::GetWindowTextLengthW(text);
+  std::wstring content(static_cast<std::size_t>(length) + 1, L'\0');
+  content.resize(static_cast<std::size_t>(::GetWindowTextW(text, content.data(), length + 1)));
+  HDC context = ::GetDC(text);
+  if (context == nullptr) return;
+  HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+  const UINT flags = DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX | DT_CALCRECT;
+  RECT lines{};
+  ::DrawTextW(context, content.c_str(), -1, &lines, flags);
+  RECT place{};
+  ::GetWindowRect(text, &place);
+  RECT frame{};
+  ::GetWindowRect(box, &frame);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof(screen);
+  ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &screen);
+  const LONG around = (frame.right - frame.left) - (place.right - place.left);
+  const LONG widest = std::max<LONG>(1, screen.rcWork.right - screen.rcWork.left - around);
+  RECT fitted{0, 0, std::min(lines.right - lines.left, widest), 0};
+  ::DrawTextW(context, content.c_str(), -1, &fitted, flags | DT_WORDBREAK);
+  ::SelectObject(context, previous);
+  ::ReleaseDC(text, context);
+
+  const LONG wider = fitted.right - (place.right - place.left);
+  const LONG taller = std::max<LONG>(0, fitted.bottom - (place.bottom - place.top));
+  if (wider == 0 && taller == 0) return;
+  // The text grows to the right and down, the buttons move down and stay in
+  // the middle, the box stays centred where it was.
+  ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&place), 2);
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT at{};
+    ::GetWindowRect(child, &at);
+    ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&at), 2);
+    if (child == text) {
+      ::SetWindowPos(child, nullptr, 0, 0, at.right - at.left + wider, at.bottom - at.top + taller,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (at.top >= place.bottom) {
+      ::SetWindowPos(child, nullptr, at.left + wider / 2, at.top + taller, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  const LONG width = frame.right - frame.left + wider;
+  const LONG height = frame.bottom - frame.top + taller;
+  const LONG left = std::clamp<LONG>(frame.left - wider / 2, screen.rcWork.left,
+                                     std::max(screen.rcWork.left, screen.rcWork.right - width));
+  const LONG top = std::clamp<LONG>(frame.top - taller / 2, screen.rcWork.top,
+                                    std::max(screen.rcWork.top, screen.rcWork.bottom - height));
+  ::SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Watches this thread's windows while its box comes up, and fits the box
+// when it is first activated, laid out.
+class BoxFitting {
+ public:
+  BoxFitting() { hook_ = ::SetWindowsHookExW(WH_CBT, &BoxFitting::Watch, nullptr, ::GetCurrentThreadId()); }
+  ~BoxFitting() {
+    if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
+  }
+  BoxFitting(const BoxFitting&) = delete;
+  BoxFitting& operator=(const BoxFitting&) = delete;
+
+ private:
+  static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+      HWND window = reinterpret_cast<HWND>(wParam);
+      wchar_t name[16]{};
+      if (::GetClassNameW(window, name, 16) > 0 && std::wstring(name) == L"#32770" &&
+          ::GetPropW(window, kFitted) == nullptr) {
+        ::SetPropW(window, kFitted, window);
+        FitToTheTextsOwnLines(window);
+      }
+    } else if (code == HCBT_DESTROYWND) {
+      ::RemovePropW(reinterpret_cast<HWND>(wParam), kFitted);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static constexpr wchar_t kFitted[] = L"DownloaderBoxFitted";
+  HHOOK hook_ = nullptr;
+};
 
 }  // namespace
 
@@ -40,6 +130,7 @@ int ShowWin32MessageBox(void* instance, const MessageBoxRequest& request) {
   box.dwContextHelpId = request.helpContext;
   box.lpfnMsgBoxCallback = nullptr;
   box.dwLanguageId = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
+  const BoxFitting fitting;
   return ::MessageBoxIndirectW(&box);
 }
 

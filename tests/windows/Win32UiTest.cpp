@@ -544,7 +544,7 @@ TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
   RECT plainClient{};
   ::GetClientRect(Window(*plain), &plainClient);
 
-  ui_.SetResourceLayout(ResourceLayout{"Tahoma", 150, true});
+  ui_.SetResourceLayout(ResourceLayout{"Tahoma", 150, true, ""});
   const auto laidOut = Create(kLanguageLocationDialog);
   ASSERT_NE(laidOut, nullptr);
   EXPECT_TRUE(::GetWindowLongW(Window(*laidOut), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
@@ -556,6 +556,176 @@ TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
   ::GetClientRect(Window(*laidOut), &client);
   EXPECT_NEAR(client.right, plainClient.right * 3 / 2, 2);
   EXPECT_EQ(client.bottom, plainClient.bottom);
+}
+
+// A raise that the system refuses is not taken for one that happened: the
+// answer says whether the window is in front, and the log note says what
+// happened instead.
+TEST_F(Win32UiTest, ARaiseSaysWhetherTheWindowCameToTheFront) {
+  struct Case {
+    const char* name;
+    std::function<void(Win32DialogView& view)> prepare;
+  };
+  // A hook of this thread that lets no window become active, as a system
+  // that keeps another window in front does.
+  static HHOOK refusing = nullptr;
+  const auto refuseActivation = [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (code == HCBT_ACTIVATE) return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  };
+  const std::vector<Case> cases{
+      {"shown", [](Win32DialogView& view) { view.Show(); }},
+      {"hidden", [](Win32DialogView&) {}},
+      {"shown and disabled",
+       [](Win32DialogView& view) {
+         view.Show();
+         ::EnableWindow(Window(view), FALSE);
+       }},
+      {"refused",
+       [&](Win32DialogView& view) {
+         view.Show();
+         ::SetForegroundWindow(::GetDesktopWindow());
+         refusing = ::SetWindowsHookExW(WH_CBT, refuseActivation, nullptr, ::GetCurrentThreadId());
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const auto view = Create(kLanguageLocationDialog);
+    ASSERT_NE(view, nullptr);
+    const std::string title = std::string("Corvane Printer Update (raise test, ") + each.name + ")";
+    view->SetTitle(title);
+    each.prepare(*view);
+    std::vector<std::string> notes;
+    ui_.SetLogNote([&notes](const std::string& line) { notes.push_back(line); });
+    const bool raised = ui_.BringWindowToForeground(title);
+    ui_.SetLogNote(nullptr);
+    if (refusing != nullptr) {
+      EXPECT_FALSE(raised);
+      ::UnhookWindowsHookEx(refusing);
+      refusing = nullptr;
+    }
+    EXPECT_EQ(raised, ::GetForegroundWindow() == Window(*view));
+    if (raised) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_NE(notes.front().find("window [" + title + "] found but not brought to the foreground: "),
+                std::string::npos)
+          << notes.front();
+    }
+  }
+}
+
+// In a library that reads from right to left, every control of a dialog
+// does: the static texts and buttons by their style, the rich edit texts by
+// their paragraphs, also after a new text.
+TEST_F(Win32UiTest, RightToLeftDialogsReadFromRightToLeft) {
+  struct Case {
+    const char* name;
+    int dialogTemplate;
+    bool rightToLeft;
+  };
+  for (const Case& each : {Case{"language, Arabic", kLanguageLocationDialog, true},
+                           Case{"progress, Arabic", kFirmwareProgressDialog, true},
+                           Case{"selection, Arabic", kDeviceSelectionDialog, true},
+                           Case{"language, English", kLanguageLocationDialog, false}}) {
+    SCOPED_TRACE(each.name);
+    ui_.SetResourceLayout(ResourceLayout{"", 100, each.rightToLeft, each.rightToLeft ? "ar" : ""});
+    const auto view = Create(each.dialogTemplate);
+    ASSERT_NE(view, nullptr);
+    int richEdits = 0;
+    for (HWND child = ::GetWindow(Window(*view), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      EXPECT_EQ((::GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0, each.rightToLeft)
+          << ::GetDlgCtrlID(child);
+      wchar_t name[32]{};
+      ::GetClassNameW(child, name, 32);
+      if (std::wstring(name) != L"RichEdit20W") continue;
+      ++richEdits;
+      const int id = ::GetDlgCtrlID(child);
+      view->SetControlText(id, "\u0637\u0627\u0628\u0639\u0629 Corvane Brivora 500 series.");
+      ::SendMessageW(child, EM_SETSEL, 0, -1);
+      PARAFORMAT2 format{};
+      format.cbSize = sizeof(format);
+      ::SendMessageW(child, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+      EXPECT_EQ((format.wEffects & PFE_RTLPARA) != 0, each.rightToLeft) << id;
+    }
+    EXPECT_GT(richEdits, 0);
+  }
+  ui_.SetResourceLayout(ResourceLayout{});
+}
+
+// The firmware page hides the lists that come first in the tab order; the
+// logic puts the focus on Next before the window shows. It is there when
+// the window is in front, and Space presses it.
+TEST_F(Win32UiTest, TheFocusSetBeforeTheWindowShowsIsWhereItStarts) {
+  const auto view = Create(kLanguageLocationDialog);
+  ASSERT_NE(view, nullptr);
+  view->SetTitle("Corvane Printer Update (focus test)");
+  for (int control : {1016, 1017, 1010, 1011}) view->ShowControl(control, false);
+  view->EnableControl(1025, false);
+  view->SetFocus(1);
+  view->Show();
+  view->BringToForeground();
+  EXPECT_EQ(::GetForegroundWindow(), Window(*view));
+  EXPECT_EQ(::GetFocus(), Item(*view, 1));
+  received_.clear();
+  INPUT keys[2]{};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_SPACE;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
+  const Message* command = AwaitMessage(MessageType::Command);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->id, 1u);
+}
+
+// A message box whose text has line breaks of its own is as wide as its
+// widest line, as far as the screen allows: the text's breaks are the only
+// ones.
+TEST_F(Win32UiTest, AMessageBoxKeepsTheLineBreaksOfItsText) {
+  const std::vector<std::string> texts{
+      // Message 129, in English and in German.
+      "Unable to find the correct printer on your system. \n\rThis bundle is specific to the Corvane Brivora 500 "
+      "series.\n\nInstall the software and try again, or verify the printer \n\rupdate bundle is correct for your "
+      "printer.",
+      "Der passende Drucker wurde auf Ihrem System nicht gefunden. \n\rDieses Paket ist nur f\u00fcr Corvane Brivora "
+      "500 series bestimmt.\n\nInstallieren Sie die Software und versuchen Sie es erneut, oder pr\u00fcfen Sie, ob "
+      "das \n\rAktualisierungspaket f\u00fcr Ihren Drucker geeignet ist.",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const MessageBoxRequest request{text, "Corvane Printer Update (line test)", MessageBoxIcon::Warning, false, 0};
+    int shownLines = 0;
+    int ownLines = 0;
+    std::thread user([&] {
+      HWND box = AwaitWindow(L"#32770", request.caption);
+      if (box == nullptr) return;
+      ::Sleep(200);  // laid out and fitted
+      HWND shown = ::GetDlgItem(box, kMessageBoxTextId);
+      RECT place{};
+      ::GetClientRect(shown, &place);
+      std::wstring content = ToWide(WindowText(shown));
+      HDC context = ::GetDC(shown);
+      HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(shown, WM_GETFONT, 0, 0)));
+      TEXTMETRICW metrics{};
+      ::GetTextMetricsW(context, &metrics);
+      RECT wrapped{0, 0, place.right, 0};
+      ::DrawTextW(context, content.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      RECT unwrapped{};
+      ::DrawTextW(context, content.c_str(), -1, &unwrapped, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+      ::SelectObject(context, previous);
+      ::ReleaseDC(shown, context);
+      shownLines = wrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
+      ownLines = unwrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
+      PressOk(box);
+    });
+    ui_.ShowMessageBox(request);
+    user.join();
+    EXPECT_GT(ownLines, 0);
+    EXPECT_EQ(shownLines, ownLines);
+  }
 }
 
 }  // namespace
