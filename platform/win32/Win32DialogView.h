@@ -81,6 +81,10 @@ class Win32DialogView : public DialogView {
   // Every text control reads from right to left; a rich edit control's
   // paragraphs are told again after each new text.
   void ReadFromRightToLeft();
+  // The control made large enough for its text in its font: a button wider,
+  // its neighbours in the row moved aside; a text taller, into the room
+  // below it.
+  void FitToText(void* control);
   // The bar holds int; a range beyond it is shown in coarser steps.
   int BarValue(uint32_t value) const { return static_cast<int>(value / barScale_); }
 

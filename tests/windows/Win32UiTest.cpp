@@ -728,5 +728,69 @@ TEST_F(Win32UiTest, AMessageBoxKeepsTheLineBreaksOfItsText) {
   }
 }
 
+// The Japanese library's dialogs in its font: every text fits its control,
+// the buttons' on one line, the rich edit texts to their last line.
+TEST_F(Win32UiTest, TheJapaneseLibrarysDialogsFitTheirTexts) {
+  wchar_t self[MAX_PATH]{};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring library(self);
+  library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"Downloader_jaww.dll";
+  HMODULE japanese =
+      ::LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(japanese, nullptr);
+  Win32Ui ui(::GetModuleHandleW(nullptr), loop_, [japanese]() -> void* { return japanese; });
+  struct Case {
+    int control;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {1006,
+       "\u30d5\u30a1\u30fc\u30e0\u30a6\u30a7\u30a2\u3092\u6700\u65b0\u30d0\u30fc\u30b8\u30e7\u30f3\u306b"
+       "\u66f4\u65b0\u3059\u308b\u306b\u306f\u3001[\u6b21\u3078] \u3092\u30af\u30ea\u30c3\u30af\u3057\u3066"
+       "\u304f\u3060\u3055\u3044\u3002\u30d7\u30ea\u30f3\u30bf\u30fc\u306e\u30d5\u30a1\u30fc\u30e0\u30a6"
+       "\u30a7\u30a2\u306e\u65e5\u4ed8\u30b3\u30fc\u30c9 = 20240603\u3002"},
+      {2, "\u30ad\u30e3\u30f3\u30bb\u30eb(&C)"},
+      {1025, "< \u623b\u308b(&B)"},
+      {1, "\u6b21\u3078(&N) >"},
+  };
+  const auto view = std::unique_ptr<Win32DialogView>(
+      dynamic_cast<Win32DialogView*>(ui.CreateDialog(kLanguageLocationDialog, window_, loop_).release()));
+  ASSERT_NE(view, nullptr);
+  for (const Case& each : cases) view->SetControlText(each.control, each.text);
+  view->SetTitle("Corvane Printer Update (Japanese test)");
+  view->Show();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.control);
+    HWND item = Item(*view, each.control);
+    RECT client{};
+    ::GetClientRect(item, &client);
+    HDC context = ::GetDC(item);
+    HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context, &metrics);
+    std::wstring shown = ToWide(each.text);
+    if (each.control == 1006) {
+      POINTL last{};
+      ::SendMessageW(item, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last), static_cast<LPARAM>(shown.size() - 1));
+      EXPECT_LE(last.y + metrics.tmHeight, client.bottom) << "the last line is cut off";
+    } else {
+      shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
+      SIZE extent{};
+      ::GetTextExtentPoint32W(context, shown.c_str(), static_cast<int>(shown.size()), &extent);
+      EXPECT_LE(extent.cx, client.right - 2 * ::GetSystemMetrics(SM_CXEDGE)) << "the text is clipped";
+    }
+    ::SelectObject(context, previous);
+    ::ReleaseDC(item, context);
+  }
+  // The buttons of the row keep apart.
+  RECT back{};
+  RECT next{};
+  ::GetWindowRect(Item(*view, 1025), &back);
+  ::GetWindowRect(Item(*view, 1), &next);
+  EXPECT_LE(back.right, next.left);
+  view->Close();
+  ::FreeLibrary(japanese);
+}
+
 }  // namespace
 }  // namespace platform
