@@ -69,8 +69,9 @@ HFONT DerivedFont(HFONT base, const std::wstring* face, bool bold) {
   return ::CreateFontIndirectW(&font);
 }
 
-// The rich edit control's paragraphs from right to left (its text's own
-// paragraphs: a new text starts again from the default).
+// The rich edit control's paragraphs from right to left and aligned to the
+// right (its text's own paragraphs: a new text starts again from the
+// default).
 void RightToLeftParagraphs(HWND richEdit) {
   CHARRANGE whole{0, -1};
   CHARRANGE kept{};
@@ -186,10 +187,14 @@ void Win32DialogView::ReadFromRightToLeft() {
   // A mirrored layout leaves the order of the letters to the text: a line
   // that begins with a Latin name ("Corvane Brivora 500 series") would be
   // laid out from the left. Every control reads from the right, as the
-  // system's message boxes of the language do.
+  // system's message boxes of the language do. A rich edit control lays
+  // out its own paragraphs: it stays unmirrored where the dialog put it,
+  // with right-to-left, right-aligned paragraphs, so that mixed Arabic and
+  // Latin runs keep their order.
   for (HWND child : ChildControls(AsWindow(dialog_))) {
-    const LONG extended = ::GetWindowLongW(child, GWL_EXSTYLE);
-    ::SetWindowLongW(child, GWL_EXSTYLE, extended | WS_EX_RTLREADING);
+    LONG extended = ::GetWindowLongW(child, GWL_EXSTYLE) | WS_EX_RTLREADING;
+    if (IsClass(child, kRichEditClass)) extended &= ~WS_EX_LAYOUTRTL;
+    ::SetWindowLongW(child, GWL_EXSTYLE, extended);
     if (IsClass(child, kRichEditClass)) RightToLeftParagraphs(child);
   }
 }

@@ -15,6 +15,7 @@
 #undef DispatchMessage
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -46,6 +47,46 @@ HWND AwaitWindow(const wchar_t* windowClass, const std::string& title) {
     ::Sleep(20);
   }
   return nullptr;
+}
+
+// The window as it is on the screen, saved as <build>/screenshots/<name>.bmp
+// for a person to look at.
+void SaveWindowPicture(HWND window, const std::string& name) {
+  ::UpdateWindow(window);
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  header.biSizeImage = static_cast<DWORD>(stride * height);
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP picture =
+      ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = ::SelectObject(memory, picture);
+  ::BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  ::GdiFlush();
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = file.bfOffBits + header.biSizeImage;
+  ::CreateDirectoryW(ToWide(SCREENSHOT_DIR).c_str(), nullptr);
+  std::ofstream out(SCREENSHOT_DIR "/" + name + ".bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+  out.write(static_cast<const char*>(bits), header.biSizeImage);
+  ::SelectObject(memory, previous);
+  ::DeleteObject(picture);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
 }
 
 class Win32UiTest : public ::testing::Test {
@@ -648,8 +689,13 @@ TEST_F(Win32UiTest, RightToLeftDialogsReadFromRightToLeft) {
       format.cbSize = sizeof(format);
       ::SendMessageW(child, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
       EXPECT_EQ((format.wEffects & PFE_RTLPARA) != 0, each.rightToLeft) << id;
+      EXPECT_EQ(format.wAlignment == PFA_RIGHT, each.rightToLeft) << id;
     }
     EXPECT_GT(richEdits, 0);
+    view->SetTitle(std::string("Corvane Printer Update (") + each.name + ")");
+    view->Show();
+    view->BringToForeground();
+    SaveWindowPicture(Window(*view), std::string("win32-reading-") + each.name);
   }
   ui_.SetResourceLayout(ResourceLayout{});
 }
@@ -782,6 +828,7 @@ TEST_F(Win32UiTest, TheJapaneseLibrarysDialogsFitTheirTexts) {
     ::SelectObject(context, previous);
     ::ReleaseDC(item, context);
   }
+  SaveWindowPicture(Window(*view), "win32-japanese-language-dialog");
   // The buttons of the row keep apart.
   RECT back{};
   RECT next{};
