@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/loop/ModalLoop.h"
 #include "platform/win32/WideText.h"
@@ -53,20 +56,33 @@ void FitToTheTextsOwnLines(HWND box) {
   const LONG wider = fitted.right - (place.right - place.left);
   const LONG taller = std::max<LONG>(0, fitted.bottom - (place.bottom - place.top));
   if (wider == 0 && taller == 0) return;
-  // The text grows to the right and down, the buttons move down and stay in
-  // the middle, the box stays centred where it was.
+  // The text grows to the right and down; the buttons under it move down
+  // and to the middle of the new width; the box stays centred where it was.
   ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&place), 2);
+  RECT client{};
+  ::GetClientRect(box, &client);
+  std::vector<std::pair<HWND, RECT>> buttons;
+  LONG rowLeft = LONG_MAX;
+  LONG rowRight = LONG_MIN;
   for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
     RECT at{};
     ::GetWindowRect(child, &at);
     ::MapWindowPoints(HWND_DESKTOP, box, reinterpret_cast<POINT*>(&at), 2);
+    wchar_t name[16]{};
+    ::GetClassNameW(child, name, 16);
     if (child == text) {
       ::SetWindowPos(child, nullptr, 0, 0, at.right - at.left + wider, at.bottom - at.top + taller,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (at.top >= place.bottom) {
-      ::SetWindowPos(child, nullptr, at.left + wider / 2, at.top + taller, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (::CompareStringOrdinal(name, -1, L"Button", -1, TRUE) == CSTR_EQUAL &&
+               (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0) {  // the box hides those it does not use
+      buttons.emplace_back(child, at);
+      rowLeft = std::min(rowLeft, at.left);
+      rowRight = std::max(rowRight, at.right);
     }
+  }
+  const LONG shift = buttons.empty() ? 0 : (client.right + wider - (rowRight - rowLeft)) / 2 - rowLeft;
+  for (const auto& [child, at] : buttons) {
+    ::SetWindowPos(child, nullptr, at.left + shift, at.top + taller, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   const LONG width = frame.right - frame.left + wider;
   const LONG height = frame.bottom - frame.top + taller;
@@ -78,10 +94,10 @@ void FitToTheTextsOwnLines(HWND box) {
 }
 
 // Watches this thread's windows while its box comes up, and fits the box
-// when it is first activated, laid out.
+// once the box has laid itself out (its WM_INITDIALOG is done).
 class BoxFitting {
  public:
-  BoxFitting() { hook_ = ::SetWindowsHookExW(WH_CBT, &BoxFitting::Watch, nullptr, ::GetCurrentThreadId()); }
+  BoxFitting() { hook_ = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &BoxFitting::Watch, nullptr, ::GetCurrentThreadId()); }
   ~BoxFitting() {
     if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
   }
@@ -90,21 +106,17 @@ class BoxFitting {
 
  private:
   static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-      HWND window = reinterpret_cast<HWND>(wParam);
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call != nullptr && call->message == WM_INITDIALOG) {
       wchar_t name[16]{};
-      if (::GetClassNameW(window, name, 16) > 0 && std::wstring(name) == L"#32770" &&
-          ::GetPropW(window, kFitted) == nullptr) {
-        ::SetPropW(window, kFitted, window);
-        FitToTheTextsOwnLines(window);
+      if (::GetClassNameW(call->hwnd, name, 16) > 0 &&
+          ::CompareStringOrdinal(name, -1, L"#32770", -1, FALSE) == CSTR_EQUAL) {
+        FitToTheTextsOwnLines(call->hwnd);
       }
-    } else if (code == HCBT_DESTROYWND) {
-      ::RemovePropW(reinterpret_cast<HWND>(wParam), kFitted);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
-  static constexpr wchar_t kFitted[] = L"DownloaderBoxFitted";
   HHOOK hook_ = nullptr;
 };
 

@@ -740,6 +740,7 @@ TEST_F(Win32UiTest, AMessageBoxKeepsTheLineBreaksOfItsText) {
       "500 series bestimmt.\n\nInstallieren Sie die Software und versuchen Sie es erneut, oder pr\u00fcfen Sie, ob "
       "das \n\rAktualisierungspaket f\u00fcr Ihren Drucker geeignet ist.",
   };
+  int boxes = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 20));
     const MessageBoxRequest request{text, "Corvane Printer Update (line test)", MessageBoxIcon::Warning, false, 0};
@@ -765,6 +766,7 @@ TEST_F(Win32UiTest, AMessageBoxKeepsTheLineBreaksOfItsText) {
       ::ReleaseDC(shown, context);
       shownLines = wrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
       ownLines = unwrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
+      SaveWindowPicture(box, "win32-message-box-lines-" + std::to_string(++boxes));
       PressOk(box);
     });
     ui_.ShowMessageBox(request);
