@@ -76,6 +76,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                     .strings = &strings};
 
   CDownloaderApp app(services, std::move(arguments));
+  ui.SetLogNote([&app](const std::string& line) {
+    if (CDebug* log = app.Log()) log->Write("%s", line);
+  });
   app.InitInstance();
   app.ExitInstance();
   return 0;

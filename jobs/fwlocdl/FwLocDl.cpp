@@ -146,7 +146,9 @@ int FwLocDl::TakeInstanceMutex() {
     if (found) {
       log_->Write("FwLocDl -startImpl - window [%s] of the other instance brought to the foreground.", title);
     } else {
-      log_->Write("FwLocDl -startImpl - window [%s] of the other instance not found.", title);
+      // (The user interface has logged why, when it found the window.)
+      log_->Write("FwLocDl -startImpl - window [%s] of the other instance not found or not brought to the foreground.",
+                  title);
     }
     return fwloc::kAnotherInstance;
   }

@@ -177,6 +177,9 @@ void SelectLangLocDlg::OnInitDialog() {
     }
     for (int control : {kLanguageLabel, kCountryLabel, kLanguageList, kCountryList}) view_->ShowControl(control, false);
     view_->EnableControl(kBackButton, false);
+    // The lists that come first in the tab order are hidden: the focus goes
+    // to the default button, so that Enter and Space both mean Next.
+    view_->SetFocus(kNextButton);
   } else {
     if (page == kLanguagePage) {
       for (int control : {kLanguageLabel, kCountryLabel, kLanguageList, kCountryList}) {
@@ -189,7 +192,8 @@ void SelectLangLocDlg::OnInitDialog() {
     }
     application.Platform().loop->SetTimer(window_, kTimerId, kFirstTimerPeriodMs);
   }
-  // The focus stays where the view puts it by default.
+  // On the language page the focus stays where the view puts it by default
+  // (the first list).
 }
 
 void SelectLangLocDlg::FillLists() {

@@ -6,6 +6,7 @@
 
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/TemplateWidgets.h"
 #include "resources/qt/ApplicationIcon.h"
 
 namespace platform {
@@ -40,9 +41,9 @@ std::unique_ptr<QDialog> MakeAboutBox(QWidget* parent) {
 
   // Icon | two lines of text | OK, with the template's margins.
   auto* grid = new QGridLayout(box.get());
-  grid->setContentsMargins(units.Width(kIcon.rect.x), units.Height(kOkButton.rect.y),
-                           units.Width(kDialog.width - kOkButton.rect.x - kOkButton.rect.width),
-                           units.Height(kOkButton.rect.y));
+  grid->setContentsMargins(LeadingMargins(*box, units.Width(kIcon.rect.x), units.Height(kOkButton.rect.y),
+                                          units.Width(kDialog.width - kOkButton.rect.x - kOkButton.rect.width),
+                                          units.Height(kOkButton.rect.y)));
   grid->setHorizontalSpacing(units.Width(kVersion.rect.x - kIcon.rect.x - kIcon.rect.width));
   grid->setVerticalSpacing(units.Height(kNotice.rect.y - kVersion.rect.y - kVersion.rect.height));
   grid->addWidget(icon, 0, 0, 2, 1);

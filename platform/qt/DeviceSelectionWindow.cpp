@@ -10,6 +10,7 @@
 #include "platform/qt/BannerView.h"
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/TemplateWidgets.h"
 
 namespace platform {
 namespace {
@@ -41,7 +42,8 @@ void DeviceSelectionWindow::BuildLayout() {
   // template's margins and gaps.
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(0);
-  outer->setContentsMargins(0, units.Height(kBanner.y), 0, units.Height(kDialog.height - ok.y - ok.height));
+  outer->setContentsMargins(
+      LeadingMargins(*this, 0, units.Height(kBanner.y), 0, units.Height(kDialog.height - ok.y - ok.height)));
 
   auto* banner = new BannerView(this);
   outer->addWidget(banner);
@@ -57,7 +59,8 @@ void DeviceSelectionWindow::BuildLayout() {
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
   text->setMinimumSize(units.Size(prompt.width, prompt.height));
-  text->setContentsMargins(units.Width(prompt.x), 0, units.Width(kDialog.width - prompt.x - prompt.width), 0);
+  text->setContentsMargins(
+      LeadingMargins(*this, units.Width(prompt.x), 0, units.Width(kDialog.width - prompt.x - prompt.width), 0));
   outer->addWidget(text);
   outer->addSpacing(units.Height(list.y - prompt.y - prompt.height));
 
@@ -67,24 +70,26 @@ void DeviceSelectionWindow::BuildLayout() {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setWordWrap(false);
+  // Tab leaves the list for the buttons; the arrow keys move the selection.
+  list_->setTabKeyNavigation(false);
   list_->verticalHeader()->hide();
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->horizontalHeader()->setStretchLastSection(false);
   list_->horizontalHeader()->setHighlightSections(false);
   auto* listRow = new QHBoxLayout;
-  listRow->setContentsMargins(units.Width(list.x), 0, units.Width(kDialog.width - list.x - list.width), 0);
+  listRow->setContentsMargins(
+      LeadingMargins(*this, units.Width(list.x), 0, units.Width(kDialog.width - list.x - list.width), 0));
   listRow->addWidget(list_);
   outer->addLayout(listRow, 1);
   outer->addSpacing(units.Height(cancel.y - list.y - list.height));
 
   cancelButton_ = MakeButton(kCancelButton);
   cancelButton_->setMinimumSize(units.Size(cancel.width, cancel.height));
-  cancelButton_->setAutoDefault(false);
   okButton_ = MakeButton(kOkButton);
   okButton_->setMinimumSize(units.Size(ok.width, ok.height));
   okButton_->setDefault(true);
   auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(0, 0, units.Width(kDialog.width - ok.x - ok.width), 0);
+  buttons->setContentsMargins(LeadingMargins(*this, 0, 0, units.Width(kDialog.width - ok.x - ok.width), 0));
   buttons->setSpacing(units.Width(ok.x - cancel.x - cancel.width));
   buttons->addStretch(1);
   buttons->addWidget(cancelButton_);

@@ -62,12 +62,13 @@ void FirmwareProgressWindow::BuildLayout() {
   // under it, one column of texts and the bar; the buttons at the bottom.
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(0);
-  outer->setContentsMargins(0, units.Height(banner.y), 0, units.Height(kDialog.height - button.y - button.height));
+  outer->setContentsMargins(
+      LeadingMargins(*this, 0, units.Height(banner.y), 0, units.Height(kDialog.height - button.y - button.height)));
 
   auto* bannerView = new BannerView(this);
   AddControl(kBanner, bannerView);
   auto* bannerRow = new QHBoxLayout;
-  bannerRow->setContentsMargins(units.Width(banner.x), 0, units.Width(banner.x), 0);
+  bannerRow->setContentsMargins(LeadingMargins(*this, units.Width(banner.x), 0, units.Width(banner.x), 0));
   bannerRow->addWidget(bannerView);
   outer->addLayout(bannerRow);
 
@@ -78,8 +79,8 @@ void FirmwareProgressWindow::BuildLayout() {
 
   auto* column = new QVBoxLayout;
   column->setSpacing(0);
-  column->setContentsMargins(units.Width(firstText.x), 0, units.Width(kDialog.width - firstText.x - firstText.width),
-                             0);
+  column->setContentsMargins(LeadingMargins(*this, units.Width(firstText.x), 0,
+                                            units.Width(kDialog.width - firstText.x - firstText.width), 0));
   const TemplateRect* above = nullptr;
   for (const TemplateControl& control : kTexts) {
     if (above != nullptr) column->addSpacing(units.Height(GapAbove(control.rect, *above)));
@@ -127,7 +128,7 @@ void FirmwareProgressWindow::BuildLayout() {
   menuButton_->hide();  // until the menu has an item
 
   auto* buttons = new QGridLayout;
-  buttons->setContentsMargins(units.Width(firstText.x), 0, units.Width(firstText.x), 0);
+  buttons->setContentsMargins(LeadingMargins(*this, units.Width(firstText.x), 0, units.Width(firstText.x), 0));
   buttons->addWidget(menuButton_, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
   buttons->addWidget(closeButton_, 0, 1);
   buttons->setColumnStretch(0, 1);

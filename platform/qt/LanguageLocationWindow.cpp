@@ -49,7 +49,8 @@ QPushButton* LanguageLocationWindow::MakeButton(int id) {
   auto* button = new QPushButton(this);
   AddControl(id, button);
   KeepRoomWhenHidden(button);
-  button->setAutoDefault(false);
+  // Enter and Space press the button with the focus; Enter goes to Next
+  // only while the focus is on a list.
   connect(button, &QPushButton::clicked, this, [this, id] { Act(MessageType::Command, static_cast<unsigned>(id)); });
   return button;
 }
@@ -78,13 +79,14 @@ void LanguageLocationWindow::BuildLayout() {
 
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(0);
-  outer->setContentsMargins(0, units.Height(kBanner.y), 0, units.Height(kDialog.height - next.y - next.height));
+  outer->setContentsMargins(
+      LeadingMargins(*this, 0, units.Height(kBanner.y), 0, units.Height(kDialog.height - next.y - next.height)));
 
   // The banner from its left margin to the window's right edge, clipped
   // there as the template's wider bitmap is.
   auto* banner = new BannerView(this);
   auto* bannerRow = new QHBoxLayout;
-  bannerRow->setContentsMargins(units.Width(kBanner.x), 0, 0, 0);
+  bannerRow->setContentsMargins(LeadingMargins(*this, units.Width(kBanner.x), 0, 0, 0));
   bannerRow->addWidget(banner);
   outer->addLayout(bannerRow);
 
@@ -99,8 +101,8 @@ void LanguageLocationWindow::BuildLayout() {
     AddControl(control.id, text);
     MakeReadOnlyText(*text);
     text->setMinimumSize(units.Size(control.rect.width, control.rect.height));
-    text->setContentsMargins(units.Width(control.rect.x), 0,
-                             units.Width(kDialog.width - control.rect.x - control.rect.width), 0);
+    text->setContentsMargins(LeadingMargins(*this, units.Width(control.rect.x), 0,
+                                            units.Width(kDialog.width - control.rect.x - control.rect.width), 0));
     outer->addWidget(text);
     if (control.id == kFirstText) outer->addSpacing(units.Height(GapBelow(first, second)));
   }
@@ -108,7 +110,7 @@ void LanguageLocationWindow::BuildLayout() {
 
   // The labels over their lists, in two columns.
   auto* lists = new QGridLayout;
-  lists->setContentsMargins(units.Width(languageLabel.x), 0, 0, 0);
+  lists->setContentsMargins(LeadingMargins(*this, units.Width(languageLabel.x), 0, 0, 0));
   lists->setHorizontalSpacing(units.Width(countryList.x - languageList.x - languageList.width));
   lists->setVerticalSpacing(units.Height(GapBelow(languageLabel, languageList)));
   lists->setColumnMinimumWidth(0, units.Width(languageList.width));
@@ -146,7 +148,8 @@ void LanguageLocationWindow::BuildLayout() {
     button->setMinimumSize(units.Size(rect.width, rect.height));
   }
   auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(units.Width(cancel.x), 0, units.Width(kDialog.width - next.x - next.width), 0);
+  buttons->setContentsMargins(
+      LeadingMargins(*this, units.Width(cancel.x), 0, units.Width(kDialog.width - next.x - next.width), 0));
   buttons->setSpacing(0);
   buttons->addWidget(cancelButton);
   buttons->addStretch(1);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/qt/DesktopSession.h"
@@ -34,6 +37,21 @@ void QtUi::SetResourceLayout(const ResourceLayout& layout) {
   }
   QApplication::setLayoutDirection(layout.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   DialogUnits::SetWidthPercent(static_cast<int>(layout.widthPercent));
+  if (toolkitTexts_) {
+    QCoreApplication::removeTranslator(toolkitTexts_.get());
+    toolkitTexts_.reset();
+  }
+  if (layout.language.empty()) return;
+  auto texts = std::make_unique<QTranslator>();
+  const QString language = QString::fromStdString(layout.language);
+  if (texts->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(texts.get())) {
+    toolkitTexts_ = std::move(texts);
+  } else if (note_) {
+    note_("Downloader - SetResourceLayout - no translation of the desktop's own texts for [" + layout.language +
+          "]: its buttons stay in English.");
+  }
 }
 
 int QtUi::ShowMessageBox(const MessageBoxRequest& request) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Ui.h"
 
 class QApplication;
+class QTranslator;
 
 namespace platform {
 
@@ -26,7 +27,9 @@ class QtUi : public Ui {
   int ShowMessageBox(const MessageBoxRequest& request) override;
   std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) override;
   // The language's font for every window, its reading order (mirrored
-  // layouts for right to left) and wider dialog units.
+  // layouts for right to left), wider dialog units, and the toolkit's own
+  // texts (a message box's OK button) in the language when the system has
+  // the toolkit's translation.
   void SetResourceLayout(const ResourceLayout& layout) override;
 
   // Where the windows send a line for the program's log (what the desktop
@@ -42,6 +45,7 @@ class QtUi : public Ui {
   MessageLoop& loop_;
   std::unique_ptr<DesktopSession> session_;
   std::function<void(const std::string&)> note_;
+  std::unique_ptr<QTranslator> toolkitTexts_;
 };
 
 }  // namespace platform

@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QResizeEvent>
 
 #include "platform/qt/DialogUnits.h"
-
 #include "platform/qt/TemplateWidgets.h"
 #include "platform/ui/Ui.h"
 #include "resources/qt/ApplicationIcon.h"
@@ -26,9 +26,25 @@ void TemplateDialog::AddControl(int id, QWidget* control) {
 void TemplateDialog::AddEmptyStatic(const TemplateControl& control) {
   auto* empty = new QLabel(this);
   AddControl(control.id, empty);
-  const DialogUnits units(font());
-  empty->setGeometry(units.Rect(control.rect.x, control.rect.y, control.rect.width, control.rect.height));
   empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyStatics_.emplace_back(empty, control.rect);
+  PlaceEmptyStatics();
+}
+
+void TemplateDialog::PlaceEmptyStatics() {
+  // At the template's place from the leading edge: from the right one in a
+  // window that reads from right to left.
+  const DialogUnits units(font());
+  for (const auto& [empty, rect] : emptyStatics_) {
+    QRect place = units.Rect(rect.x, rect.y, rect.width, rect.height);
+    if (layoutDirection() == Qt::RightToLeft) place.moveLeft(width() - place.left() - place.width());
+    empty->setGeometry(place);
+  }
+}
+
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlaceEmptyStatics();
 }
 
 QWidget* TemplateDialog::Control(int id) const {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/loop/MessageLoop.h"
 #include "platform/qt/DialogTemplates.h"
@@ -36,11 +38,15 @@ class TemplateDialog : public QDialog {
   // ends.
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void PlaceEmptyStatics();
+
   ActionSink sink_;
   std::map<int, QWidget*> controls_;
   bool closedByProgram_ = false;
+  std::vector<std::pair<QWidget*, TemplateRect>> emptyStatics_;
 };
 
 }  // namespace platform

@@ -39,6 +39,11 @@ void SetWidgetText(QWidget* widget, const std::string& text) {
   }
 }
 
+QMargins LeadingMargins(const QWidget& window, int leading, int top, int trailing, int bottom) {
+  if (window.layoutDirection() == Qt::RightToLeft) return QMargins(trailing, top, leading, bottom);
+  return QMargins(leading, top, trailing, bottom);
+}
+
 void ShowAtTemplateSize(QWidget& window, const TemplateRect& dialog) {
   const DialogUnits units(window.font());
   const QSize least = units.Size(dialog.width, dialog.height);

@@ -3,6 +3,7 @@
 // F1, setting a control's text, and showing a window at least at its
 // template's size.
 #include <QLabel>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -23,6 +24,11 @@ void MakeReadOnlyText(QLabel& label);
 
 // The text of a label or a button; other widgets are left alone.
 void SetWidgetText(QWidget* widget, const std::string& text);
+
+// Margins given at the leading and trailing edge (the left and right of a
+// left-to-right window), swapped for a window that reads from right to left:
+// a layout mirrors where its items go, not its own margins.
+QMargins LeadingMargins(const QWidget& window, int leading, int top, int trailing, int bottom);
 
 // Shows the window at the template's size, or larger when its contents need
 // more room (longer texts, a wider font).

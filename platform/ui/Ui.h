@@ -29,6 +29,7 @@ struct ResourceLayout {
   std::string font;             // a font family for every text; empty: the desktop's
   unsigned widthPercent = 100;  // the templates' widths in percent
   bool rightToLeft = false;     // mirrored dialogs
+  std::string language;         // the library's language ("ja", "ar" ...); empty: not known
 };
 
 class Ui {

@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/win32/ForegroundWindow.h"
-#include "platform/win32/Win32AboutBox.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32AboutBox.h"
 
 namespace platform {
 namespace {
@@ -66,6 +67,23 @@ HFONT DerivedFont(HFONT base, const std::wstring* face, bool bold) {
   }
   if (bold) font.lfWeight = FW_BOLD;
   return ::CreateFontIndirectW(&font);
+}
+
+// The rich edit control's paragraphs from right to left and aligned to the
+// right (its text's own paragraphs: a new text starts again from the
+// default).
+void RightToLeftParagraphs(HWND richEdit) {
+  CHARRANGE whole{0, -1};
+  CHARRANGE kept{};
+  ::SendMessageW(richEdit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+  ::SendMessageW(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&whole));
+  PARAFORMAT2 format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = PFM_RTLPARA | PFM_ALIGNMENT;
+  format.wEffects = PFE_RTLPARA;
+  format.wAlignment = PFA_RIGHT;
+  ::SendMessageW(richEdit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+  ::SendMessageW(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
 }
 
 int ListColumnCount(HWND list) {
@@ -158,7 +176,27 @@ Win32DialogView::Win32DialogView(void* instance, int dialogTemplate, WindowId wi
     }
   }
   ApplyLayout(layout);
+  // Mirrored by the program's layout or by the resource library's own
+  // template.
+  rightToLeft_ = layout.rightToLeft || (::GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  if (rightToLeft_) ReadFromRightToLeft();
   SetBackgroundColour(kWhite);
+}
+
+void Win32DialogView::ReadFromRightToLeft() {
+  // A mirrored layout leaves the order of the letters to the text: a line
+  // that begins with a Latin name ("Corvane Brivora 500 series") would be
+  // laid out from the left. Every control reads from the right, as the
+  // system's message boxes of the language do. A rich edit control lays
+  // out its own paragraphs: it stays unmirrored where the dialog put it,
+  // with right-to-left, right-aligned paragraphs, so that mixed Arabic and
+  // Latin runs keep their order.
+  for (HWND child : ChildControls(AsWindow(dialog_))) {
+    LONG extended = ::GetWindowLongW(child, GWL_EXSTYLE) | WS_EX_RTLREADING;
+    if (IsClass(child, kRichEditClass)) extended &= ~WS_EX_LAYOUTRTL;
+    ::SetWindowLongW(child, GWL_EXSTYLE, extended);
+    if (IsClass(child, kRichEditClass)) RightToLeftParagraphs(child);
+  }
 }
 
 Win32DialogView::~Win32DialogView() { Close(); }
@@ -214,7 +252,92 @@ void Win32DialogView::SetTitle(const std::string& title) {
 }
 
 void Win32DialogView::SetControlText(int control, const std::string& text) {
-  if (HWND item = AsWindow(Control(control, nullptr))) ::SetWindowTextW(item, ToWide(text).c_str());
+  HWND item = AsWindow(Control(control, nullptr));
+  if (item == nullptr) return;
+  ::SetWindowTextW(item, ToWide(text).c_str());
+  if (rightToLeft_ && IsClass(item, kRichEditClass)) RightToLeftParagraphs(item);
+  FitToText(item);
+}
+
+void Win32DialogView::FitToText(void* control) {
+  HWND item = AsWindow(control);
+  HWND dialog = AsWindow(dialog_);
+  RECT place{};
+  ::GetWindowRect(item, &place);
+  ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&place), 2);
+  if (place.left > place.right) std::swap(place.left, place.right);  // mirrored
+  RECT client{};
+  ::GetClientRect(item, &client);
+  RECT room{0, 0, 4, 0};  // four dialog units of room on either side of a button's text
+  ::MapDialogRect(dialog, &room);
+
+  const int length = ::GetWindowTextLengthW(item);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(item, text.data(), length + 1)));
+  if (text.empty()) return;
+  HDC context = ::GetDC(item);
+  if (context == nullptr) return;
+  HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(context, &metrics);
+  RECT needed{0, 0, client.right, 0};
+  const bool button = IsClass(item, WC_BUTTONW);
+  ::DrawTextW(context, text.c_str(), -1, &needed,
+              DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK | DT_EDITCONTROL) | DT_EXPANDTABS);
+  ::SelectObject(context, previous);
+  ::ReleaseDC(item, context);
+
+  if (button) {
+    const LONG wider =
+        needed.right + 2 * room.right + (place.right - place.left - client.right) - (place.right - place.left);
+    if (wider <= 0) return;
+    // A button in the right half grows to the left and pushes the buttons
+    // of its row on its left further left; one in the left half grows to
+    // the right.
+    RECT dialogClient{};
+    ::GetClientRect(dialog, &dialogClient);
+    const bool rightHalf = (place.left + place.right) / 2 > dialogClient.right / 2;
+    for (HWND other : ChildControls(dialog)) {
+      if (!IsClass(other, WC_BUTTONW) || other == item) continue;
+      RECT at{};
+      ::GetWindowRect(other, &at);
+      ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&at), 2);
+      if (at.left > at.right) std::swap(at.left, at.right);
+      if (at.top != place.top) continue;
+      const bool beyond = rightHalf ? at.right <= place.left : at.left >= place.right;
+      if (!beyond) continue;
+      ::SetWindowPos(other, nullptr, at.left + (rightHalf ? -wider : wider), at.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SetWindowPos(item, nullptr, rightHalf ? place.left - wider : place.left, place.top,
+                   place.right - place.left + wider, place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // A rich edit control lays its text out itself: where its last letter
+  // ends tells how tall the text is.
+  LONG textHeight = needed.bottom;
+  if (IsClass(item, kRichEditClass)) {
+    POINTL last{};
+    ::SendMessageW(item, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last), std::max(0, length - 1));
+    textHeight = std::max<LONG>(textHeight, last.y + metrics.tmHeight);
+  }
+  const LONG taller = textHeight - client.bottom;
+  if (taller <= 0) return;
+  // Into the room down to the next control under it.
+  LONG floor = place.bottom + taller;
+  for (HWND other : ChildControls(dialog)) {
+    if (other == item || (::GetWindowLongW(other, GWL_STYLE) & WS_VISIBLE) == 0) continue;
+    RECT at{};
+    ::GetWindowRect(other, &at);
+    ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&at), 2);
+    if (at.left > at.right) std::swap(at.left, at.right);
+    const bool under = at.top >= place.bottom && at.left < place.right && at.right > place.left;
+    if (under) floor = std::min(floor, at.top);
+  }
+  if (floor > place.bottom) {
+    ::SetWindowPos(item, nullptr, 0, 0, place.right - place.left, floor - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void Win32DialogView::SetControlBold(int control, bool bold) {

@@ -78,6 +78,13 @@ class Win32DialogView : public DialogView {
   void* Control(int control, const wchar_t* windowClass) const;
   void Post(MessageType type, unsigned id);
   void ApplyLayout(const ResourceLayout& layout);
+  // Every text control reads from right to left; a rich edit control's
+  // paragraphs are told again after each new text.
+  void ReadFromRightToLeft();
+  // The control made large enough for its text in its font: a button wider,
+  // its neighbours in the row moved aside; a text taller, into the room
+  // below it.
+  void FitToText(void* control);
   // The bar holds int; a range beyond it is shown in coarser steps.
   int BarValue(uint32_t value) const { return static_cast<int>(value / barScale_); }
 
@@ -93,6 +100,7 @@ class Win32DialogView : public DialogView {
   uint32_t barScale_ = 1;
   void* restoredCursor_ = nullptr;  // HCURSOR to give back after the wait cursor
   bool waitCursor_ = false;
+  bool rightToLeft_ = false;  // mirrored, its texts read from right to left
 };
 
 }  // namespace platform

@@ -59,8 +59,13 @@ bool Win32Ui::BringWindowToForeground(const std::string& title) {
   HWND window = ::FindWindowW(nullptr, ToWide(title).c_str());
   if (window == nullptr) return false;
   if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
-  MakeForegroundWindow(window);
-  return true;
+  const std::string refused = MakeForegroundWindow(window);
+  if (refused.empty()) return true;
+  if (note_) {
+    note_("Downloader - BringWindowToForeground - window [" + title +
+          "] found but not brought to the foreground: " + refused + ".");
+  }
+  return false;
 }
 
 void Win32Ui::SetResourceLayout(const ResourceLayout& layout) { layout_ = layout; }

@@ -34,11 +34,16 @@ class Win32Ui : public Ui {
   // dialogs; null for another template or when the system cannot create it.
   std::unique_ptr<DialogView> CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) override;
   // Restores the window if it is minimised and makes it the foreground
-  // window.
+  // window; false when there is none or the system kept another window in
+  // front (what happened goes to the log note).
   bool BringWindowToForeground(const std::string& title) override;
   // Mirrored dialogs for right to left, the language's font in every
   // control, and the templates' widths scaled.
   void SetResourceLayout(const ResourceLayout& layout) override;
+
+  // Where a line for the program's log goes (a raise the system refused);
+  // without one such lines are dropped.
+  void SetLogNote(std::function<void(const std::string&)> note) { note_ = std::move(note); }
 
  private:
   // The module of the dialog templates now.
@@ -49,6 +54,7 @@ class Win32Ui : public Ui {
   std::function<void*()> templates_;
   void* richEdit_ = nullptr;  // the rich edit library (HMODULE) the templates' texts need
   ResourceLayout layout_;
+  std::function<void(const std::string&)> note_;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #undef DispatchMessage
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -46,6 +47,46 @@ HWND AwaitWindow(const wchar_t* windowClass, const std::string& title) {
     ::Sleep(20);
   }
   return nullptr;
+}
+
+// The window as it is on the screen, saved as <build>/screenshots/<name>.bmp
+// for a person to look at.
+void SaveWindowPicture(HWND window, const std::string& name) {
+  ::UpdateWindow(window);
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  header.biSizeImage = static_cast<DWORD>(stride * height);
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP picture =
+      ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = ::SelectObject(memory, picture);
+  ::BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  ::GdiFlush();
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = file.bfOffBits + header.biSizeImage;
+  ::CreateDirectoryW(ToWide(SCREENSHOT_DIR).c_str(), nullptr);
+  std::ofstream out(SCREENSHOT_DIR "/" + name + ".bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+  out.write(static_cast<const char*>(bits), header.biSizeImage);
+  ::SelectObject(memory, previous);
+  ::DeleteObject(picture);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
 }
 
 class Win32UiTest : public ::testing::Test {
@@ -544,7 +585,7 @@ TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
   RECT plainClient{};
   ::GetClientRect(Window(*plain), &plainClient);
 
-  ui_.SetResourceLayout(ResourceLayout{"Tahoma", 150, true});
+  ui_.SetResourceLayout(ResourceLayout{"Tahoma", 150, true, ""});
   const auto laidOut = Create(kLanguageLocationDialog);
   ASSERT_NE(laidOut, nullptr);
   EXPECT_TRUE(::GetWindowLongW(Window(*laidOut), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
@@ -556,6 +597,248 @@ TEST_F(Win32UiTest, TheResourceLayoutShapesLaterDialogs) {
   ::GetClientRect(Window(*laidOut), &client);
   EXPECT_NEAR(client.right, plainClient.right * 3 / 2, 2);
   EXPECT_EQ(client.bottom, plainClient.bottom);
+}
+
+// A raise that the system refuses is not taken for one that happened: the
+// answer says whether the window is in front, and the log note says what
+// happened instead.
+TEST_F(Win32UiTest, ARaiseSaysWhetherTheWindowCameToTheFront) {
+  struct Case {
+    const char* name;
+    std::function<void(Win32DialogView& view)> prepare;
+  };
+  // A hook of this thread that lets no window become active, as a system
+  // that keeps another window in front does.
+  static HHOOK refusing = nullptr;
+  const auto refuseActivation = [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (code == HCBT_ACTIVATE) return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  };
+  const std::vector<Case> cases{
+      {"shown", [](Win32DialogView& view) { view.Show(); }},
+      {"hidden", [](Win32DialogView&) {}},
+      {"shown and disabled",
+       [](Win32DialogView& view) {
+         view.Show();
+         ::EnableWindow(Window(view), FALSE);
+       }},
+      {"refused",
+       [&](Win32DialogView& view) {
+         view.Show();
+         ::SetForegroundWindow(::GetDesktopWindow());
+         refusing = ::SetWindowsHookExW(WH_CBT, refuseActivation, nullptr, ::GetCurrentThreadId());
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const auto view = Create(kLanguageLocationDialog);
+    ASSERT_NE(view, nullptr);
+    const std::string title = std::string("Corvane Printer Update (raise test, ") + each.name + ")";
+    view->SetTitle(title);
+    each.prepare(*view);
+    std::vector<std::string> notes;
+    ui_.SetLogNote([&notes](const std::string& line) { notes.push_back(line); });
+    const bool raised = ui_.BringWindowToForeground(title);
+    ui_.SetLogNote(nullptr);
+    if (refusing != nullptr) {
+      EXPECT_FALSE(raised);
+      ::UnhookWindowsHookEx(refusing);
+      refusing = nullptr;
+    }
+    EXPECT_EQ(raised, ::GetForegroundWindow() == Window(*view));
+    if (raised) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_NE(notes.front().find("window [" + title + "] found but not brought to the foreground: "),
+                std::string::npos)
+          << notes.front();
+    }
+  }
+}
+
+// In a library that reads from right to left, every control of a dialog
+// does: the static texts and buttons by their style, the rich edit texts by
+// their paragraphs, also after a new text.
+TEST_F(Win32UiTest, RightToLeftDialogsReadFromRightToLeft) {
+  struct Case {
+    const char* name;
+    int dialogTemplate;
+    bool rightToLeft;
+  };
+  for (const Case& each : {Case{"language, Arabic", kLanguageLocationDialog, true},
+                           Case{"progress, Arabic", kFirmwareProgressDialog, true},
+                           Case{"selection, Arabic", kDeviceSelectionDialog, true},
+                           Case{"language, English", kLanguageLocationDialog, false}}) {
+    SCOPED_TRACE(each.name);
+    ui_.SetResourceLayout(ResourceLayout{"", 100, each.rightToLeft, each.rightToLeft ? "ar" : ""});
+    const auto view = Create(each.dialogTemplate);
+    ASSERT_NE(view, nullptr);
+    int richEdits = 0;
+    for (HWND child = ::GetWindow(Window(*view), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      EXPECT_EQ((::GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0, each.rightToLeft)
+          << ::GetDlgCtrlID(child);
+      wchar_t name[32]{};
+      ::GetClassNameW(child, name, 32);
+      if (std::wstring(name) != L"RichEdit20W") continue;
+      ++richEdits;
+      const int id = ::GetDlgCtrlID(child);
+      view->SetControlText(id, "\u0637\u0627\u0628\u0639\u0629 Corvane Brivora 500 series.");
+      ::SendMessageW(child, EM_SETSEL, 0, -1);
+      PARAFORMAT2 format{};
+      format.cbSize = sizeof(format);
+      ::SendMessageW(child, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+      EXPECT_EQ((format.wEffects & PFE_RTLPARA) != 0, each.rightToLeft) << id;
+      EXPECT_EQ(format.wAlignment == PFA_RIGHT, each.rightToLeft) << id;
+    }
+    EXPECT_GT(richEdits, 0);
+    view->SetTitle(std::string("Corvane Printer Update (") + each.name + ")");
+    view->Show();
+    view->BringToForeground();
+    SaveWindowPicture(Window(*view), std::string("win32-reading-") + each.name);
+  }
+  ui_.SetResourceLayout(ResourceLayout{});
+}
+
+// The firmware page hides the lists that come first in the tab order; the
+// logic puts the focus on Next before the window shows. It is there when
+// the window is in front, and Space presses it.
+TEST_F(Win32UiTest, TheFocusSetBeforeTheWindowShowsIsWhereItStarts) {
+  const auto view = Create(kLanguageLocationDialog);
+  ASSERT_NE(view, nullptr);
+  view->SetTitle("Corvane Printer Update (focus test)");
+  for (int control : {1016, 1017, 1010, 1011}) view->ShowControl(control, false);
+  view->EnableControl(1025, false);
+  view->SetFocus(1);
+  view->Show();
+  view->BringToForeground();
+  EXPECT_EQ(::GetForegroundWindow(), Window(*view));
+  EXPECT_EQ(::GetFocus(), Item(*view, 1));
+  received_.clear();
+  INPUT keys[2]{};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_SPACE;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(::SendInput(2, keys, sizeof(INPUT)), 2u);
+  const Message* command = AwaitMessage(MessageType::Command);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->id, 1u);
+}
+
+// A message box whose text has line breaks of its own is as wide as its
+// widest line, as far as the screen allows: the text's breaks are the only
+// ones.
+TEST_F(Win32UiTest, AMessageBoxKeepsTheLineBreaksOfItsText) {
+  const std::vector<std::string> texts{
+      // Message 129, in English and in German.
+      "Unable to find the correct printer on your system. \n\rThis bundle is specific to the Corvane Brivora 500 "
+      "series.\n\nInstall the software and try again, or verify the printer \n\rupdate bundle is correct for your "
+      "printer.",
+      "Der passende Drucker wurde auf Ihrem System nicht gefunden. \n\rDieses Paket ist nur f\u00fcr Corvane Brivora "
+      "500 series bestimmt.\n\nInstallieren Sie die Software und versuchen Sie es erneut, oder pr\u00fcfen Sie, ob "
+      "das \n\rAktualisierungspaket f\u00fcr Ihren Drucker geeignet ist.",
+  };
+  int boxes = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const MessageBoxRequest request{text, "Corvane Printer Update (line test)", MessageBoxIcon::Warning, false, 0};
+    int shownLines = 0;
+    int ownLines = 0;
+    std::thread user([&] {
+      HWND box = AwaitWindow(L"#32770", request.caption);
+      if (box == nullptr) return;
+      ::Sleep(200);  // laid out and fitted
+      HWND shown = ::GetDlgItem(box, kMessageBoxTextId);
+      RECT place{};
+      ::GetClientRect(shown, &place);
+      std::wstring content = ToWide(WindowText(shown));
+      HDC context = ::GetDC(shown);
+      HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(shown, WM_GETFONT, 0, 0)));
+      TEXTMETRICW metrics{};
+      ::GetTextMetricsW(context, &metrics);
+      RECT wrapped{0, 0, place.right, 0};
+      ::DrawTextW(context, content.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      RECT unwrapped{};
+      ::DrawTextW(context, content.c_str(), -1, &unwrapped, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+      ::SelectObject(context, previous);
+      ::ReleaseDC(shown, context);
+      shownLines = wrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
+      ownLines = unwrapped.bottom / std::max<LONG>(1, metrics.tmHeight);
+      SaveWindowPicture(box, "win32-message-box-lines-" + std::to_string(++boxes));
+      PressOk(box);
+    });
+    ui_.ShowMessageBox(request);
+    user.join();
+    EXPECT_GT(ownLines, 0);
+    EXPECT_EQ(shownLines, ownLines);
+  }
+}
+
+// The Japanese library's dialogs in its font: every text fits its control,
+// the buttons' on one line, the rich edit texts to their last line.
+TEST_F(Win32UiTest, TheJapaneseLibrarysDialogsFitTheirTexts) {
+  wchar_t self[MAX_PATH]{};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring library(self);
+  library = library.substr(0, library.find_last_of(L"\\/") + 1) + L"Downloader_jaww.dll";
+  HMODULE japanese =
+      ::LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(japanese, nullptr);
+  Win32Ui ui(::GetModuleHandleW(nullptr), loop_, [japanese]() -> void* { return japanese; });
+  struct Case {
+    int control;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {1006,
+       "\u30d5\u30a1\u30fc\u30e0\u30a6\u30a7\u30a2\u3092\u6700\u65b0\u30d0\u30fc\u30b8\u30e7\u30f3\u306b"
+       "\u66f4\u65b0\u3059\u308b\u306b\u306f\u3001[\u6b21\u3078] \u3092\u30af\u30ea\u30c3\u30af\u3057\u3066"
+       "\u304f\u3060\u3055\u3044\u3002\u30d7\u30ea\u30f3\u30bf\u30fc\u306e\u30d5\u30a1\u30fc\u30e0\u30a6"
+       "\u30a7\u30a2\u306e\u65e5\u4ed8\u30b3\u30fc\u30c9 = 20240603\u3002"},
+      {2, "\u30ad\u30e3\u30f3\u30bb\u30eb(&C)"},
+      {1025, "< \u623b\u308b(&B)"},
+      {1, "\u6b21\u3078(&N) >"},
+  };
+  const auto view = std::unique_ptr<Win32DialogView>(
+      dynamic_cast<Win32DialogView*>(ui.CreateDialog(kLanguageLocationDialog, window_, loop_).release()));
+  ASSERT_NE(view, nullptr);
+  for (const Case& each : cases) view->SetControlText(each.control, each.text);
+  view->SetTitle("Corvane Printer Update (Japanese test)");
+  view->Show();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.control);
+    HWND item = Item(*view, each.control);
+    RECT client{};
+    ::GetClientRect(item, &client);
+    HDC context = ::GetDC(item);
+    HGDIOBJ previous = ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(item, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context, &metrics);
+    std::wstring shown = ToWide(each.text);
+    if (each.control == 1006) {
+      POINTL last{};
+      ::SendMessageW(item, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last), static_cast<LPARAM>(shown.size() - 1));
+      EXPECT_LE(last.y + metrics.tmHeight, client.bottom) << "the last line is cut off";
+    } else {
+      shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
+      SIZE extent{};
+      ::GetTextExtentPoint32W(context, shown.c_str(), static_cast<int>(shown.size()), &extent);
+      EXPECT_LE(extent.cx, client.right - 2 * ::GetSystemMetrics(SM_CXEDGE)) << "the text is clipped";
+    }
+    ::SelectObject(context, previous);
+    ::ReleaseDC(item, context);
+  }
+  SaveWindowPicture(Window(*view), "win32-japanese-language-dialog");
+  // The buttons of the row keep apart.
+  RECT back{};
+  RECT next{};
+  ::GetWindowRect(Item(*view, 1025), &back);
+  ::GetWindowRect(Item(*view, 1), &next);
+  EXPECT_LE(back.right, next.left);
+  view->Close();
+  ::FreeLibrary(japanese);
 }
 
 }  // namespace

@@ -6,17 +6,14 @@
 // <build>/screenshots/desktop-*.png.
 #include <gmock/gmock.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <future>
 #include <memory>
 #include <thread>
 
+#include "DesktopEnvironment.h"
 #include "Installation.h"
-#include "XvfbServer.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -24,45 +21,6 @@ using ::testing::Not;
 namespace {
 
 constexpr char kTitle[] = "Corvane Printer Update";
-
-// The X server and this test's own connection to it (for screenshots and
-// for the window that covers the dialog), made once for all tests.
-class DesktopEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server = std::make_unique<test_support::XvfbServer>();
-    if (!server->Problem().empty()) return;
-    qputenv("DISPLAY", server->Display().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    application = std::make_unique<QApplication>(argc, arguments);
-  }
-  void TearDown() override {
-    application.reset();
-    server.reset();
-  }
-
-  std::unique_ptr<test_support::XvfbServer> server;
-  std::unique_ptr<QApplication> application;
-
- private:
-  char name[16] = "desktop_e2e";
-  char* arguments[2] = {name, nullptr};
-  int argc = 1;
-};
-
-DesktopEnvironment* const desktop =
-    static_cast<DesktopEnvironment*>(::testing::AddGlobalTestEnvironment(new DesktopEnvironment));
-
-void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
-
-// The whole screen as the X server has it.
-void Screenshot(const std::string& name) {
-  Pump();
-  const QString folder = QStringLiteral(SCREENSHOT_DIR);
-  QDir().mkpath(folder);
-  const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-  EXPECT_TRUE(screen.save(folder + "/desktop-" + QString::fromStdString(name) + ".png", "PNG")) << name;
-}
 
 std::string FwLocDlManifest(const std::string& mode, const std::string& dateCode) {
   return R"(<?xml version="1.0"?>
@@ -93,14 +51,15 @@ std::string AutoFwDlManifest() {
 class DesktopEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!desktop->server->Problem().empty()) GTEST_SKIP() << "no X server for real windows: " << desktop->server->Problem();
+    if (!Desktop().server->Problem().empty())
+      GTEST_SKIP() << "no X server for real windows: " << Desktop().server->Problem();
     installation = std::make_unique<Installation>();
     ASSERT_EQ(installation->Problem(), "");
     installation->WriteNetworkPrinter();
     installation->AddDataFile("fw.rfu", "printer/firmware-20260101.rfu");
   }
 
-  test_support::XvfbServer& X() { return *desktop->server; }
+  test_support::XvfbServer& X() { return *Desktop().server; }
 
   // The program on the X server, while the test goes on.
   std::future<ProgramResult> Start(const std::vector<std::string>& arguments = {}) {
@@ -158,6 +117,37 @@ TEST_F(DesktopEndToEndTest, PrinterSelectionInItsWindow) {
   EXPECT_TRUE(run.get().exited);
   EXPECT_THAT(installation->Log(),
               HasSubstr("Downloader- GetSelectedPrinterData - the user pressed Cancel on the Select Device dialog."));
+}
+
+// The firmware page hides the lists that come first in the tab order: the
+// focus starts on Next, the default button, so Space (and Enter) go on to
+// the language page, where the focus stays on Next, and then send the
+// update.
+TEST_F(DesktopEndToEndTest, SpaceOnTheFirmwarePagePressesNext) {
+  installation->AddFile("manifest.xml", FwLocDlManifest("STANDALONE", "20260101"));
+  std::future<ProgramResult> run = Start();
+  // The printer selection first: Space selects the printer in the list,
+  // Enter chooses it.
+  const unsigned long selection = X().WaitForWindow(kTitle);
+  ASSERT_NE(selection, 0u) << installation->Log();
+  Type(selection, "space");
+  Type(selection, "Return");
+  unsigned long window = 0;
+  for (int tries = 0; tries < 50 && (window == 0 || window == selection); ++tries) {
+    window = X().WaitForWindow(kTitle, std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(window, selection) << installation->Log();
+  ASSERT_TRUE(WaitForLog("FwLocDl -startImpl Open SelectLangLocDlg"));
+  Screenshot("firmware-page-focus");
+  Type(window, "space");
+  Screenshot("firmware-page-space");
+  Type(window, "space");
+  ASSERT_TRUE(WaitForLog("FwLocDl -startImpl SelectLangLocDlg IDOK")) << installation->Log();
+  EXPECT_THAT(installation->Log(), Not(HasSubstr("SelectLangLocDlg IDCANCEL")));
+  // The bundle goes; the progress window's Close ends the run.
+  ASSERT_TRUE(WaitForLog("AutoFwDlg::OnTimer(), progressbar complete", std::chrono::seconds(60)));
+  Type(X().WaitForWindow(kTitle), "Return");
+  EXPECT_TRUE(run.get().exited);
 }
 
 TEST_F(DesktopEndToEndTest, LanguageDialogComesBackInFrontAndASecondCopyRaisesIt) {

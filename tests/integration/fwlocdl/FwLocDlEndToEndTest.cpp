@@ -339,7 +339,9 @@ TEST_F(FwLocDlEndToEndTest, ASecondInstanceEndsWhileTheFirstWaitsForItsUser) {
   EXPECT_TRUE(second.exited);
   EXPECT_TRUE(Logged("FwLocDl -startImpl FWLOC_MUTEX mutex exists."));
   // The first copy runs on the terminal: it has no window to bring forward.
-  EXPECT_TRUE(Logged("FwLocDl -startImpl - window [Corvane Printer Update] of the other instance not found."));
+  EXPECT_TRUE(Logged(
+      "FwLocDl -startImpl - window [Corvane Printer Update] of the other instance not found or not brought to the "
+      "foreground."));
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 96, mode AUTO_ALWAYS_PROMPT."));
 
   first.Type("c\n");

@@ -334,7 +334,9 @@ TEST_F(FwLocDlTest, AnotherInstanceHoldsTheJob) {
   EXPECT_THAT(Boxes(), IsEmpty());
   // The first instance's window is looked for once more when it is not found.
   EXPECT_THAT(fake.ui.windowSearches, ElementsAre("Corvane Printer Update", "Corvane Printer Update"));
-  EXPECT_TRUE(Logged("FwLocDl -startImpl - window [Corvane Printer Update] of the other instance not found."));
+  EXPECT_TRUE(Logged(
+      "FwLocDl -startImpl - window [Corvane Printer Update] of the other instance not found or not brought to the "
+      "foreground."));
   EXPECT_TRUE(printer.requests.empty());
 
   fake.ui.windowSearches.clear();
