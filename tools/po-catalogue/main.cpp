@@ -1,8 +1,10 @@
 // po-catalogue: turns a translation of the program's texts (a gettext PO
 // file: msgctxt the catalogue number, msgid the English text) into the C++
 // source of a resource library. It refuses a translation that is not of the
-// current English texts or that loses or adds a placeholder, an access key
-// or a line break.
+// current English texts, that loses or adds a placeholder, an access key or
+// a line break, or whose access keys collide in one dialog. As gettext does,
+// a text left untranslated (or marked fuzzy, or missing from the file)
+// carries its English original into the library, so no text is ever blank.
 //
 //   po-catalogue TRANSLATION.po OUTPUT.cpp
 //   po-catalogue --template TEMPLATE.pot
@@ -166,17 +168,18 @@ int main(int argc, char** argv) {
       refused = true;
       continue;
     }
-    listed.insert(number);
+    if (!listed.insert(number).second) {
+      std::cerr << poFileName << ": text " << number << " is translated twice\n";
+      refused = true;
+      continue;
+    }
     const std::string translation = po_message_msgstr(message);
-    if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet
+    if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet: English
     for (const std::string& problem : TranslationProblems(msgid, translation)) {
       std::cerr << poFileName << ": text " << number << ": " << problem << "\n";
       refused = true;
     }
-    if (!texts.emplace(number, translation).second) {
-      std::cerr << poFileName << ": text " << number << " is translated twice\n";
-      refused = true;
-    }
+    texts.emplace(number, translation);
   }
   if (templateOnly) {
     for (int number = 0; number < kLastTextNumber; ++number) {
@@ -186,6 +189,15 @@ int main(int argc, char** argv) {
       }
     }
     return refused ? 1 : 0;
+  }
+  // What is not translated is English, as gettext shows it.
+  const std::size_t translated = texts.size();
+  for (int number = 0; number < kLastTextNumber; ++number) {
+    if (std::string text = english.Text(number); !text.empty()) texts.emplace(number, std::move(text));
+  }
+  for (const std::string& collision : AccessKeyCollisions(texts)) {
+    std::cerr << poFileName << ": " << collision << "\n";
+    refused = true;
   }
   if (refused) return 1;
 
@@ -209,6 +221,7 @@ int main(int argc, char** argv) {
       << "  return &kResources;\n}\n";
   out.close();
   if (!out) Fatal(std::string("cannot write ") + outputName);
-  std::cerr << poFileName << ": " << texts.size() << " of the catalogue's texts translated\n";
+  std::cerr << poFileName << ": " << translated << " of the catalogue's " << texts.size()
+            << " texts translated, the others in English\n";
   return 0;
 }

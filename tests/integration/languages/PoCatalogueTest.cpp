@@ -70,8 +70,56 @@ TEST_F(PoCatalogueTest, AGoodTranslationBecomesTheLibrarysTable) {
                                                "Dies dauert etwa [#s] Minute(n)."));
   EXPECT_EQ(result.exitStatus, 0) << result.errors;
   const std::string source = ReadFileBytes(Output());
-  EXPECT_THAT(source, HasSubstr("{107, \"Dies dauert etwa [#s] Minute(n).\"},\n    {109, \"&Fortfahren\"}"));
+  EXPECT_THAT(source, HasSubstr("{107, \"Dies dauert etwa [#s] Minute(n).\"},\n"));
+  EXPECT_THAT(source, HasSubstr("{109, \"&Fortfahren\"},\n"));
   EXPECT_THAT(source, HasSubstr("downloader_resources"));
+}
+
+// As gettext does: a text without a translation, with a fuzzy one, or not
+// in the file at all, is the English text in the library.
+TEST_F(PoCatalogueTest, WhatIsNotTranslatedIsEnglishInTheLibrary) {
+  const ProgramResult result =
+      Translate(kHeader + Entry(109, "&Continue", "&Fortfahren") + Entry(256, "&Close", "") + "#, fuzzy\n" +
+                Entry(221, "&Cancel", "&Abbrechen"));
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string source = ReadFileBytes(Output());
+  EXPECT_THAT(source, HasSubstr("{109, \"&Fortfahren\"},\n"));
+  EXPECT_THAT(source, HasSubstr("{256, \"&Close\"},\n"));
+  EXPECT_THAT(source, HasSubstr("{221, \"&Cancel\"},\n"));
+  EXPECT_THAT(source, HasSubstr("{105, \"While the printer is being updated, please do not touch the printer"));
+  EXPECT_THAT(source, HasSubstr("{283, "));
+  EXPECT_THAT(result.errors, HasSubstr("1 of the catalogue's"));
+}
+
+// Two buttons of one dialog with the same access key: the key could press
+// only one of them.
+TEST_F(PoCatalogueTest, RefusesAccessKeysThatCollideInOneDialog) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::string message;  // "" when the translation is good
+  };
+  const Case cases[] = {
+      {"NextAndCancel", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "&Avanti >"),
+       "texts 265 \"&Avanti >\" and 221 \"&Annulla\" have the same access key \"a\" in dialog 130"},
+      {"CaseDoesNotCount", Entry(266, "< &Back", "< &Indietro") + Entry(265, "&Next >", "&inoltra >"),
+       "texts 265 \"&inoltra >\" and 266 \"< &Indietro\" have the same access key \"i\" in dialog 130"},
+      {"AgainstAnEnglishText", Entry(265, "&Next >", "&Cancella >"), "have the same access key \"c\""},
+      {"DifferentKeys", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "A&vanti >"), ""},
+      {"OtherDialogs", Entry(256, "&Close", "&Annulla") + Entry(221, "&Cancel", "&Abbrechen"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Output());
+    const ProgramResult result = Translate(kHeader + c.entries);
+    if (c.message.empty()) {
+      EXPECT_EQ(result.exitStatus, 0) << result.errors;
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_THAT(result.errors, HasSubstr(c.message));
+    EXPECT_FALSE(fs::exists(Output()));
+  }
 }
 
 TEST_F(PoCatalogueTest, TheTemplateMustListEveryText) {
