@@ -28,6 +28,7 @@ std::unique_ptr<TextSource> OpenExportedTable(const platform::Platform& platform
   layout.font = table.dialogFont != nullptr ? table.dialogFont : "";
   layout.widthPercent = table.dialogWidthPercent >= 50 && table.dialogWidthPercent <= 300 ? table.dialogWidthPercent : 100;
   layout.rightToLeft = table.rightToLeft != 0;
+  layout.consoleTexts = catalogue->ConsoleTexts();
   if (platform.ui) platform.ui->SetResourceLayout(layout);
   return catalogue;
 }

@@ -96,3 +96,20 @@ std::vector<std::string> TranslationProblems(std::string_view english, std::stri
   }
   return problems;
 }
+
+std::vector<std::string> ConsoleTranslationProblems(std::string_view english, std::string_view translation) {
+  std::vector<std::string> problems;
+  for (int value = 1; value <= 9; ++value) {
+    const std::string mark = "{" + std::to_string(value) + "}";
+    const std::size_t original = Occurrences(english, mark), translated = Occurrences(translation, mark);
+    if (original == translated) continue;
+    problems.push_back("\"" + mark + "\": " + std::to_string(original) + " in the original, " +
+                       std::to_string(translated) + " in the translation");
+  }
+  const std::size_t breaks = Occurrences(english, "\n"), translatedBreaks = Occurrences(translation, "\n");
+  if (breaks != translatedBreaks) {
+    problems.push_back("line breaks: " + std::to_string(breaks) + " in the original, " +
+                       std::to_string(translatedBreaks) + " in the translation");
+  }
+  return problems;
+}

@@ -15,3 +15,7 @@ std::vector<std::string> TranslationProblems(std::string_view english, std::stri
 // the same letter (compared without case), so the key could press only one
 // of them. One sentence per collision, naming the texts and the dialog.
 std::vector<std::string> AccessKeyCollisions(const std::map<int, std::string>& texts);
+
+// The same for a text of the console: its values "{1}", "{2}" ... (each as
+// often as in the original, in any order) and its line breaks.
+std::vector<std::string> ConsoleTranslationProblems(std::string_view english, std::string_view translation);

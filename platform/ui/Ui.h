@@ -2,6 +2,7 @@
 // The user interface of the program: message boxes now, dialogs as they come.
 // ConsoleUi writes to the terminal, ScriptedUi records for tests, and the
 // desktop implementation draws real windows.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ struct ResourceLayout {
   std::string font;             // a font family for every text; empty: the desktop's
   unsigned widthPercent = 100;  // the templates' widths in percent
   bool rightToLeft = false;     // mirrored dialogs
+  // The console's own texts in the language, by key (English for a key
+  // without one).
+  std::map<std::string, std::string> consoleTexts;
 };
 
 class Ui {

@@ -91,6 +91,40 @@ TEST_F(PoCatalogueTest, WhatIsNotTranslatedIsEnglishInTheLibrary) {
   EXPECT_THAT(result.errors, HasSubstr("1 of the catalogue's"));
 }
 
+// The console's texts come in the same file under "console:" contexts:
+// checked against their English texts and values, English where the file
+// has none, in a table of their own.
+TEST_F(PoCatalogueTest, TheConsoleTextsHaveATableOfTheirOwn) {
+  const std::string console =
+      "msgctxt \"console:select.not-listed\"\nmsgid \"\\\"{1}\\\" is not a printer of the list (1 to {2}).\"\n"
+      "msgstr \"{2} Drucker: \\\"{1}\\\" ist keiner.\"\n\n";
+  const ProgramResult good = Translate(kHeader + console);
+  EXPECT_EQ(good.exitStatus, 0) << good.errors;
+  const std::string source = ReadFileBytes(Output());
+  EXPECT_THAT(source, HasSubstr("{\"select.not-listed\", \"{2} Drucker: \\\"{1}\\\" ist keiner.\"},\n"));
+  EXPECT_THAT(source, HasSubstr("{\"select.checking\", \"Checking the printer...\"},\n"));
+  EXPECT_THAT(source, HasSubstr("kConsoleTexts"));
+
+  struct Case {
+    std::string entry;
+    std::string message;
+  };
+  const Case bad[] = {
+      {"msgctxt \"console:select.checking\"\nmsgid \"Checking...\"\nmsgstr \"Prüfe...\"\n",
+       "console text select.checking: msgid is not the current English text"},
+      {"msgctxt \"console:no.such\"\nmsgid \"x\"\nmsgstr \"y\"\n", "msgctxt \"console:no.such\" is no text of the console"},
+      {"msgctxt \"console:lists.keep\"\nmsgid \"Enter keeps {1}\"\nmsgstr \"Eingabetaste behält\"\n",
+       "console text lists.keep: \"{1}\": 1 in the original, 0 in the translation"},
+  };
+  for (const Case& c : bad) {
+    fs::remove(Output());
+    const ProgramResult result = Translate(kHeader + c.entry);
+    EXPECT_EQ(result.exitStatus, 1) << c.message;
+    EXPECT_THAT(result.errors, HasSubstr(c.message));
+    EXPECT_FALSE(fs::exists(Output()));
+  }
+}
+
 // Two buttons of one dialog with the same access key: the key could press
 // only one of them.
 TEST_F(PoCatalogueTest, RefusesAccessKeysThatCollideInOneDialog) {

@@ -102,13 +102,7 @@ TEST(PartialTranslationTest, ShowsEnglishWhereItHasNoText) {
   ASSERT_EQ(update.Problem(), "");
   update.WriteNetworkPrinter();
   update.AddDataFile("fw.rfu", "printer/firmware-20260101.rfu");
-  update.AddFile("manifest.xml", R"(<?xml version="1.0"?>
-<PrintJobs>
-  <AutoFwDl name="Brivora firmware">
-    <DownloadFile ready="true" version="20260101" busytime="0.05" models="Corvane Brivora 500 series">fw.rfu</DownloadFile>
-  </AutoFwDl>
-</PrintJobs>
-)");
+  update.AddDataFile("manifest.xml", "manifests/autofwdl-quick.xml");
   std::filesystem::copy_file(std::string(TEST_LIBRARY_DIR) + "/Downloader_itww.so",
                              update.ProgramFolder() / "Downloader_itww.so");
   const ProgramResult result = update.Run(
