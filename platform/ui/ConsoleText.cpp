@@ -65,6 +65,12 @@ winsize TerminalSize(std::FILE* out) {
   return size;
 }
 
+bool IsAlphanumeric(const Glyph& glyph) {
+  if (glyph.bytes.size() != 1) return glyph.columns == 1;  // a letter of another script
+  const char c = glyph.bytes[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 // Characters a line may not begin with, and ones it may not end with.
 bool IsClosing(const std::string& bytes) {
   static const std::string_view kClosing[] = {"、", "。", "，", "．", "・", "：", "；", "？", "！", "ー", "）", "」",
@@ -99,7 +105,11 @@ void AppendWrapped(const std::string& line, std::size_t width, std::string& out)
     while (end < glyphs.size() && columns + glyphs[end].columns <= room) {
       columns += glyphs[end].columns;
       ++end;
-      const bool wideBreak = glyphs[end - 1].columns == 2 || (end < glyphs.size() && glyphs[end].columns == 2);
+      // Beside a wide character, a break needs a wide character or a letter
+      // or digit on the other side: "キャンセル(C)" stays whole.
+      const bool wideBreak =
+          end < glyphs.size() && ((glyphs[end - 1].columns == 2 && (glyphs[end].columns == 2 || IsAlphanumeric(glyphs[end]))) ||
+                                  (glyphs[end].columns == 2 && IsAlphanumeric(glyphs[end - 1])));
       const bool kept = IsOpening(glyphs[end - 1].bytes) || (end < glyphs.size() && IsClosing(glyphs[end].bytes));
       if (glyphs[end - 1].blank || (wideBreak && !kept)) lastBreak = end;
     }

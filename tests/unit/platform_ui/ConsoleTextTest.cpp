@@ -29,6 +29,11 @@ TEST(ConsoleTextTest, BrokenToTheWidth) {
       {"one\n\ntwo three four five", 12, "  one\n  \n  two three\n  four five"},
       // Wide characters, two columns each, break anywhere between them.
       {"この処理には通常約分かかります", 12, "  この処理に\n  は通常約分\n  かかります"},
+      // No line begins with "(" of a key or with closing punctuation, none
+      // ends with an opening bracket.
+      {"次へキャンセル(C)", 12, "  次へキャン\n  セル(C)"},
+      {"表示されます「Downloading」", 17, "  表示されます\n  「Downloading」"},
+      {"一二三四五。六七", 12, "  一二三四\n  五。六七"},
       {"Druckeraktualisierung läuft jetzt", 14, "  Druckeraktua\n  lisierung\n  läuft jetzt"},
       {"ab\xff\xfe cd", 0, "  ab\xff\xfe cd"},
   };
