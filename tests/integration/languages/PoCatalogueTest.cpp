@@ -127,34 +127,39 @@ TEST_F(PoCatalogueTest, TheConsoleTextsHaveATableOfTheirOwn) {
 
 // Two buttons of one dialog with the same access key: the key could press
 // only one of them.
-TEST_F(PoCatalogueTest, RefusesAccessKeysThatCollideInOneDialog) {
-  struct Case {
-    const char* name;
-    std::string entries;
-    std::string message;  // "" when the translation is good
-  };
-  const Case cases[] = {
-      {"NextAndCancel", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "&Avanti >"),
-       "texts 265 \"&Avanti >\" and 221 \"&Annulla\" have the same access key \"a\" in dialog 130"},
-      {"CaseDoesNotCount", Entry(266, "< &Back", "< &Indietro") + Entry(265, "&Next >", "&inoltra >"),
-       "texts 265 \"&inoltra >\" and 266 \"< &Indietro\" have the same access key \"i\" in dialog 130"},
-      {"AgainstAnEnglishText", Entry(265, "&Next >", "&Cancella >"), "have the same access key \"c\""},
-      {"DifferentKeys", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "A&vanti >"), ""},
-      {"OtherDialogs", Entry(256, "&Close", "&Annulla") + Entry(221, "&Cancel", "&Abbrechen"), ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove(Output());
-    const ProgramResult result = Translate(kHeader + c.entries);
-    if (c.message.empty()) {
-      EXPECT_EQ(result.exitStatus, 0) << result.errors;
-      continue;
-    }
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_THAT(result.errors, HasSubstr(c.message));
-    EXPECT_FALSE(fs::exists(Output()));
+struct CollisionCase {
+  const char* name;
+  std::string entries;
+  std::string message;  // "" when the translation is good
+};
+
+void PrintTo(const CollisionCase& c, std::ostream* out) { *out << c.name; }
+
+class AccessKeyCollisionTest : public PoCatalogueTest, public ::testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(AccessKeyCollisionTest, RefusedInOneDialogOnly) {
+  fs::remove(Output());
+  const ProgramResult result = Translate(kHeader + GetParam().entries);
+  if (GetParam().message.empty()) {
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    return;
   }
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_THAT(result.errors, HasSubstr(GetParam().message));
+  EXPECT_FALSE(fs::exists(Output()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AccessKeyCollisionTest,
+    ::testing::Values(
+        CollisionCase{"NextAndCancel", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "&Avanti >"),
+                      "texts 265 \"&Avanti >\" and 221 \"&Annulla\" have the same access key \"a\" in dialog 130"},
+        CollisionCase{"CaseDoesNotCount", Entry(266, "< &Back", "< &Indietro") + Entry(265, "&Next >", "&inoltra >"),
+                      "texts 265 \"&inoltra >\" and 266 \"< &Indietro\" have the same access key \"i\" in dialog 130"},
+        CollisionCase{"AgainstAnEnglishText", Entry(265, "&Next >", "&Cancella >"), "have the same access key \"c\""},
+        CollisionCase{"DifferentKeys", Entry(221, "&Cancel", "&Annulla") + Entry(265, "&Next >", "A&vanti >"), ""},
+        CollisionCase{"OtherDialogs", Entry(256, "&Close", "&Annulla") + Entry(221, "&Cancel", "&Abbrechen"), ""}),
+    [](const ::testing::TestParamInfo<CollisionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PoCatalogueTest, TheTemplateMustListEveryText) {
   const ProgramResult good =
