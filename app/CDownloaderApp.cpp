@@ -21,7 +21,16 @@ std::unique_ptr<DownloaderTool> CreateJob(const std::string& nodeName, CDownload
 }  // namespace
 
 CDownloaderApp::CDownloaderApp(const platform::Platform& platform, std::vector<std::string> arguments)
-    : platform_(platform), textSource_(ProgramCatalogue(platform)), arguments_(std::move(arguments)) {}
+    : platform_(platform), textSource_(ProgramCatalogue(platform)), arguments_(std::move(arguments)) {
+  if (platform_.ui) {
+    watchedUi_ = std::make_unique<WatchedUi>(*platform_.ui);
+    platform_.ui = watchedUi_.get();
+  }
+  if (platform_.mutexes) {
+    watchedMutexes_ = std::make_unique<WatchedMutexes>(*platform_.mutexes);
+    platform_.mutexes = watchedMutexes_.get();
+  }
+}
 
 CDownloaderApp::~CDownloaderApp() = default;
 
@@ -53,6 +62,7 @@ void CDownloaderApp::RunManifest(const std::string& path) {
   if (!manifest.LoadFile(path)) {
     log_->Write("Downloader - Unable to load manifest file %s. Exiting", path);
     log_->Write("Downloader - Manifest file [%s]: %s", path, manifest.LastError());
+    NoteOnTerminal("the manifest " + path + " could not be loaded (" + manifest.LastError() + "); nothing was done");
     return;
   }
   log_->Write("Downloader - Manifest file [%s] successfully loaded", path);
@@ -64,14 +74,30 @@ void CDownloaderApp::RunManifest(const std::string& path) {
       // Only one job exists at a time: it is destroyed before the next one.
       std::unique_ptr<DownloaderTool> job = CreateJob(name, *this);
       if (!job) continue;
+      const unsigned shownBefore = watchedUi_ ? watchedUi_->Shown() : 0;
+      if (watchedMutexes_) watchedMutexes_->Forget();
       try {
         job->start(child.Xml());
       } catch (const std::exception& error) {
         // A job's failure never stops the jobs after it.
         log_->Write("Downloader - Job %s ended with an unexpected error: %s", name, error.what());
       }
+      if (watchedUi_ && watchedUi_->Shown() != shownBefore) continue;
+      // Nothing was shown: the person at the terminal learns why.
+      if (watchedMutexes_ && !watchedMutexes_->Held().empty()) {
+        NoteOnTerminal("the job " + name + " ended without a message: another copy of the program holds its lock " +
+                       watchedMutexes_->Held());
+      } else {
+        NoteOnTerminal("the job " + name + " ended without a message");
+      }
     }
   }
+}
+
+void CDownloaderApp::NoteOnTerminal(const std::string& what) {
+  const std::string log = log_ && !log_->FilePath().empty() ? "the log is " + log_->FilePath()
+                                                            : "no log could be written (see TMPDIR)";
+  platform_.system->TerminalNote("downloader: " + what + "; " + log + ".");
 }
 
 int CDownloaderApp::ExitInstance() {

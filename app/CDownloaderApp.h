@@ -14,6 +14,8 @@
 #include "app/CDebug.h"
 #include "app/CmdLineSettings.h"
 #include "app/TextSource.h"
+#include "app/WatchedMutexes.h"
+#include "app/WatchedUi.h"
 #include "delivery/ByteStream.h"
 #include "discovery/InstalledDevice.h"
 #include "discovery/PrinterConnection.h"
@@ -144,8 +146,15 @@ class CDownloaderApp {
 
  private:
   void RunManifest(const std::string& path);
+  // For a person at a terminal: one line that says what happened, with
+  // where the log is. Nothing is written without a terminal.
+  void NoteOnTerminal(const std::string& what);
 
   platform::Platform platform_;
+  // What the jobs are given of the interface and the mutexes: the same
+  // services, watched so that a job that did nothing visible can be told.
+  std::unique_ptr<WatchedUi> watchedUi_;
+  std::unique_ptr<WatchedMutexes> watchedMutexes_;
   std::unique_ptr<CDebug> log_;
   CmdLineSettings settings_;
   std::unique_ptr<TextSource> textSource_;

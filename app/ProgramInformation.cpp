@@ -17,21 +17,23 @@ constexpr char kHelp[] =
     "  -resourceDll FILE  the resource library beside the program to take the\n"
     "                     user interface's texts from\n"
     "  -s                 silent: noted in the log, changes nothing else\n"
-    "  --help             this text\n"
+    "  --help, -h, -?, /?  this text\n"
     "  --version          the program's version\n"
     "\n"
     "Settings: CORVANE_REGISTRY_FILE (the registry store), DOWNLOADER_UI (console\n"
     "or qt), DOWNLOADER_DEBUG_OUTPUT, CUPS_SERVER, SDI_DISCOVERY_TIMEOUT_MS; the\n"
     "language from LANGUAGE, LC_ALL, LC_MESSAGES, LANG.\n"
-    "The log is $TMPDIR/downloader.log. The exit status is always 0: what happened\n"
-    "is in the log and in the messages shown.\n";
+    "The log is downloader.log in $TMPDIR, else in the user's own folder\n"
+    "($XDG_RUNTIME_DIR, or /tmp/corvane-downloader-UID). The exit status is always\n"
+    "0: what happened is in the log and in the messages shown.\n";
 
 }  // namespace
 
 std::optional<std::string> ProgramInformation(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == "--help") return std::string(kHelp);
-    if (arguments[i] == "--version") return "downloader " + std::string(kApplicationVersion) + "\n";
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h" || argument == "-?" || argument == "/?") return std::string(kHelp);
+    if (argument == "--version") return "downloader " + std::string(kApplicationVersion) + "\n";
   }
   return std::nullopt;
 }

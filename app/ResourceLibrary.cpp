@@ -29,6 +29,7 @@ std::unique_ptr<TextSource> OpenExportedTable(const platform::Platform& platform
   layout.widthPercent = table.dialogWidthPercent >= 50 && table.dialogWidthPercent <= 300 ? table.dialogWidthPercent : 100;
   layout.rightToLeft = table.rightToLeft != 0;
   layout.language = table.language != nullptr ? table.language : "";
+  layout.consoleTexts = catalogue->ConsoleTexts();
   if (platform.ui) platform.ui->SetResourceLayout(layout);
   return catalogue;
 }

@@ -12,6 +12,11 @@ struct DownloaderResourceText {
   const char* text;  // UTF-8
 };
 
+struct DownloaderConsoleText {
+  const char* key;   // the console text's key
+  const char* text;  // UTF-8, "{1}" ... for the values
+};
+
 struct DownloaderResources {
   uint32_t abiVersion;  // kDownloaderResourcesAbi
   const char* language;  // the translation's language, "de", "ja" ...
@@ -23,10 +28,13 @@ struct DownloaderResources {
   const char* dialogFont;
   uint32_t dialogWidthPercent;
   uint32_t rightToLeft;
+  // The console's own texts, sorted by key, no key twice.
+  uint32_t consoleTextCount;
+  const DownloaderConsoleText* consoleTexts;
 };
 
 typedef const DownloaderResources* (*DownloaderResourcesFunction)(void);
 }
 
-constexpr uint32_t kDownloaderResourcesAbi = 1;
+constexpr uint32_t kDownloaderResourcesAbi = 2;
 constexpr char kDownloaderResourcesSymbol[] = "downloader_resources";

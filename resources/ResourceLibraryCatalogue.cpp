@@ -1,6 +1,7 @@
 #include "resources/ResourceLibraryCatalogue.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +26,18 @@ std::unique_ptr<ResourceLibraryCatalogue> ResourceLibraryCatalogue::Open(
     problem = "the library's table of texts is malformed";
     return nullptr;
   }
+  if (table->consoleTextCount > kMostTexts || (table->consoleTextCount > 0 && table->consoleTexts == nullptr)) {
+    problem = "the library's table of console texts is malformed";
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < table->consoleTextCount; ++i) {
+    const DownloaderConsoleText& entry = table->consoleTexts[i];
+    if (entry.key == nullptr || entry.text == nullptr ||
+        (i > 0 && std::string_view(entry.key) <= std::string_view(table->consoleTexts[i - 1].key))) {
+      problem = "the library's table of console texts is malformed";
+      return nullptr;
+    }
+  }
   for (uint32_t i = 0; i < table->textCount; ++i) {
     if (table->texts[i].text == nullptr || (i > 0 && table->texts[i].number <= table->texts[i - 1].number)) {
       problem = "the library's table of texts is malformed";
@@ -40,4 +53,12 @@ std::string ResourceLibraryCatalogue::Text(int number) const {
   const auto it = std::lower_bound(begin, end, number,
                                    [](const DownloaderResourceText& entry, int n) { return entry.number < n; });
   return it != end && it->number == number ? std::string(it->text) : std::string();
+}
+
+std::map<std::string, std::string> ResourceLibraryCatalogue::ConsoleTexts() const {
+  std::map<std::string, std::string> texts;
+  for (uint32_t i = 0; i < table_->consoleTextCount; ++i) {
+    texts.emplace(table_->consoleTexts[i].key, table_->consoleTexts[i].text);
+  }
+  return texts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of a loaded resource library. A number the library lacks gives
 // an empty text: a library replaces the program's own catalogue as a whole.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class ResourceLibraryCatalogue : public TextSource {
                                                         std::string& problem);
 
   std::string Text(int number) const override;
+  // The console's texts of the library, by key.
+  std::map<std::string, std::string> ConsoleTexts() const;
   const DownloaderResources& Table() const { return *table_; }
 
  private:

@@ -57,10 +57,13 @@ CheckedDirectory OpenLockDirectory(const std::string& path, uid_t owner, Directo
 }
 
 CheckedDirectory OpenUserLockDirectory(const LockPlaces& places, uid_t uid, bool create) {
-  const std::string user = std::to_string(uid);
-  CheckedDirectory runtime = OpenLockDirectory(places.runtimeRoot + "/" + user, uid, DirectoryKind::Private);
+  CheckedDirectory runtime = OpenLockDirectory(places.runtimeRoot + "/" + std::to_string(uid), uid, DirectoryKind::Private);
   if (runtime.check == DirectoryCheck::Usable) return runtime;
-  const std::string path = places.tempRoot + "/corvane-downloader-" + user;
+  return OpenUserTempDirectory(places.tempRoot, uid, create);
+}
+
+CheckedDirectory OpenUserTempDirectory(const std::string& tempRoot, uid_t uid, bool create) {
+  const std::string path = tempRoot + "/corvane-downloader-" + std::to_string(uid);
   CheckedDirectory temp = OpenLockDirectory(path, uid, DirectoryKind::Private);
   if (temp.check != DirectoryCheck::Missing || !create) return temp;
   // Made here, or a moment ago by another process of the user, or planted by

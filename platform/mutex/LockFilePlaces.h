@@ -62,6 +62,11 @@ CheckedDirectory OpenLockDirectory(const std::string& path, uid_t owner, Directo
 // the result is Missing and nothing is made.
 CheckedDirectory OpenUserLockDirectory(const LockPlaces& places, uid_t uid, bool create);
 
+// The user's own folder under the temporary root alone,
+// <temp root>/corvane-downloader-<uid>, made and checked as above (also the
+// log's folder when TMPDIR is not set).
+CheckedDirectory OpenUserTempDirectory(const std::string& tempRoot, uid_t uid, bool create);
+
 // The first usable shared folder; the check of the last one tried when none is.
 CheckedDirectory OpenSharedLockDirectory(const LockPlaces& places);
 

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "platform/mutex/LockFilePlaces.h"
 #include "platform/system/WriteAll.h"
 
 namespace platform {
@@ -43,17 +45,42 @@ std::string LinuxSystemServices::ExecutablePath() {
   return buffer;
 }
 
+// TMPDIR when it is set: the user chose it. Without it the folder is the
+// user's own, as on a system whose temporary folder is per user: the
+// session's runtime folder (XDG_RUNTIME_DIR) when it is a directory of the
+// user's with no access for group or others, else a folder of the user's in
+// the shared temporary one, made with mode 0700 and checked the way the
+// lock files' folder is (never a link, never another user's). The shared
+// folder itself is never used: a file there of another user would leave the
+// run without a log.
 std::optional<std::string> LinuxSystemServices::TemporaryDirectory() {
   std::string dir;
   if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
     dir = tmp;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   } else {
-    dir = "/tmp";
+    const uid_t user = ::geteuid();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' &&
+        OpenLockDirectory(runtime, user, DirectoryKind::Private).check == DirectoryCheck::Usable) {
+      dir = runtime;
+    } else {
+      CheckedDirectory own = OpenUserTempDirectory(tempRoot_, user, true);
+      if (own.check != DirectoryCheck::Usable) return std::nullopt;
+      dir = own.path;
+    }
   }
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+void LinuxSystemServices::TerminalNote(std::string_view line) {
+  if (::isatty(STDERR_FILENO) != 1) return;
+  std::string text(line);
+  text += '\n';
+  std::fflush(stderr);  // after what the console interface wrote
+  WriteAll(STDERR_FILENO, text);
 }
 
 DateTime LinuxSystemServices::UtcNow() {
@@ -79,10 +106,9 @@ void LinuxSystemServices::DebugOutput(std::string_view line) {
   // Lines end with CR LF; a terminator wants only the LF.
   if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
     line.remove_suffix(2);
-    ::write(STDERR_FILENO, line.data(), line.size());
-    ::write(STDERR_FILENO, "\n", 1);
+    WriteAll(STDERR_FILENO, std::string(line) + "\n");
   } else {
-    ::write(STDERR_FILENO, line.data(), line.size());
+    WriteAll(STDERR_FILENO, line);
   }
 }
 

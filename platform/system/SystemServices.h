@@ -63,6 +63,9 @@ class SystemServices {
   // the file cannot be used safely: a symbolic link, not a regular file, or a
   // file that belongs to another user.
   virtual std::unique_ptr<AppendOnlyFile> OpenLogFile(const std::string& path) = 0;
+  // One line for a person at a terminal: written to standard error when it
+  // is a terminal, dropped otherwise (and where there is no terminal).
+  virtual void TerminalNote(std::string_view /*line*/) {}
 };
 
 }  // namespace platform

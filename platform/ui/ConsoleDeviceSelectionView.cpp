@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/ui/ConsoleText.h"
+
 namespace platform {
 namespace {
 
@@ -12,17 +14,6 @@ constexpr unsigned kOkButton = 1;
 constexpr unsigned kCancelButton = 2;
 constexpr int kDeviceList = 1022;
 constexpr int kPromptText = 1024;
-
-// Characters a text takes on the terminal: its UTF-8 sequences.
-std::size_t Width(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  const std::size_t used = Width(text);
-  return used >= width ? text : text + std::string(width - used, ' ');
-}
 
 // A button's text without its accelerator mark.
 std::string ButtonText(const std::string& text) {
@@ -43,13 +34,15 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 ConsoleDeviceSelectionView::ConsoleDeviceSelectionView(WindowId window, MessageLoop& loop, std::FILE* out,
-                                                       std::FILE* in, ConsoleDeviceSelectionView*& front)
+                                                       std::FILE* in, ConsoleDeviceSelectionView*& front,
+                                                       const ConsoleTexts& texts)
     : window_(window),
       loop_(loop),
       front_(front),
       behind_(front),
       out_(out),
       in_(in),
+      consoleTexts_(texts),
       interactive_(in != nullptr && ::isatty(::fileno(in)) == 1) {
   front_ = this;
 }
@@ -87,19 +80,19 @@ std::string ConsoleDeviceSelectionView::ListText() const {
   std::vector<std::size_t> widths;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     if (columns_[c].width <= 0) continue;
-    std::size_t width = Width(columns_[c].heading);
+    std::size_t width = ScreenColumns(columns_[c].heading);
     for (const auto& row : rows_) {
-      if (c < row.size()) width = std::max(width, Width(row[c]));
+      if (c < row.size()) width = std::max(width, ScreenColumns(row[c]));
     }
     shown.push_back(c);
     widths.push_back(width);
   }
   const std::size_t numberWidth = std::to_string(rows_.size()).size();
   auto line = [&](const std::string& number, auto&& cell) {
-    std::string text = "  " + std::string(numberWidth - Width(number), ' ') + number;
+    std::string text = "  " + std::string(numberWidth - ScreenColumns(number), ' ') + number;
     for (std::size_t i = 0; i < shown.size(); ++i) {
       text += "  ";
-      text += i + 1 < shown.size() ? Padded(cell(shown[i]), widths[i]) : cell(shown[i]);
+      text += i + 1 < shown.size() ? PaddedToColumns(cell(shown[i]), widths[i]) : cell(shown[i]);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text.empty() ? text : text + "\n";
@@ -114,18 +107,21 @@ std::string ConsoleDeviceSelectionView::ListText() const {
 void ConsoleDeviceSelectionView::Show() {
   shown_ = true;
   std::fprintf(out_, "[%s]\n", title_.c_str());
-  if (!texts_[kPromptText].empty()) std::fprintf(out_, "  %s\n", texts_[kPromptText].c_str());
+  if (!texts_[kPromptText].empty()) {
+    std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[kPromptText], TerminalWidth(out_)).c_str());
+  }
   std::fputs(ListText().c_str(), out_);
   std::fputs("\n", out_);
   if (interactive_) {
     Ask();
   } else if (rows_.size() == 1) {
     selected_ = 0;
-    std::fprintf(out_, "  No terminal to answer: printer 1, %s, is chosen.\n", ListCellText(kDeviceList, 0, 0).c_str());
+    std::fprintf(out_, "  %s\n", consoleTexts_.Text("select.no-terminal-one", {ListCellText(kDeviceList, 0, 0)}).c_str());
     Post(kOkButton, true);
   } else {
-    std::fprintf(out_, "  No terminal to choose among %zu printers: %s.\n", rows_.size(),
-                 ButtonText(texts_[kCancelButton]).c_str());
+    std::fprintf(out_, "  %s\n",
+                 consoleTexts_.Text("select.no-terminal-many", {std::to_string(rows_.size()), ButtonText(texts_[kCancelButton])})
+                     .c_str());
     Post(kCancelButton, true);
   }
   std::fflush(out_);
@@ -136,7 +132,7 @@ void ConsoleDeviceSelectionView::Reactivate() {
   if (interactive_) {
     Ask();
   } else {
-    std::fprintf(out_, "  No terminal to choose another printer: %s.\n", ButtonText(texts_[kCancelButton]).c_str());
+    std::fprintf(out_, "  %s\n", consoleTexts_.Text("select.no-terminal-again", {ButtonText(texts_[kCancelButton])}).c_str());
     Post(kCancelButton, true);
   }
   std::fflush(out_);
@@ -146,12 +142,10 @@ void ConsoleDeviceSelectionView::Ask() {
   const std::string ok = ButtonText(texts_[kOkButton]);
   const std::string cancel = ButtonText(texts_[kCancelButton]);
   for (;;) {
-    if (selected_ >= 0) {
-      std::fprintf(out_, "  Printer number and Enter for %s (Enter alone: printer %d), c for %s, ? for help: ",
-                   ok.c_str(), selected_ + 1, cancel.c_str());
-    } else {
-      std::fprintf(out_, "  Printer number and Enter for %s, c for %s, ? for help: ", ok.c_str(), cancel.c_str());
-    }
+    const std::string question =
+        selected_ >= 0 ? consoleTexts_.Text("select.ask-again", {ok, std::to_string(selected_ + 1), cancel})
+                       : consoleTexts_.Text("select.ask", {ok, cancel});
+    std::fputs(ConsolePrompt(question, TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
     std::string line;
     if (!ReadLine(line)) {
@@ -169,6 +163,9 @@ void ConsoleDeviceSelectionView::Ask() {
       return;
     }
     if (answer == "?") {
+      // What the keys do, then the dialog's own help; the question comes
+      // again once its box is closed.
+      std::fprintf(out_, "%s\n", IndentedConsoleText(consoleTexts_.Text("select.help", {ok, cancel}), TerminalWidth(out_)).c_str());
       loop_.PostMessage(Message{MessageType::Help, window_, 0, false});
       return;
     }
@@ -179,7 +176,10 @@ void ConsoleDeviceSelectionView::Ask() {
       Post(kOkButton, false);
       return;
     }
-    std::fprintf(out_, "  \"%s\" is not a printer of the list (1 to %zu).\n", answer.c_str(), rows_.size());
+    std::fprintf(out_, "%s\n",
+                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {answer, std::to_string(rows_.size())}),
+                                     TerminalWidth(out_))
+                     .c_str());
   }
 }
 
@@ -198,7 +198,7 @@ void ConsoleDeviceSelectionView::Post(unsigned command, bool implied) {
 
 void ConsoleDeviceSelectionView::SetWaitCursor(bool busy) {
   if (!busy) return;
-  std::fputs("  Checking the printer...\n", out_);
+  std::fprintf(out_, "  %s\n", consoleTexts_.Text("select.checking").c_str());
   std::fflush(out_);
 }
 

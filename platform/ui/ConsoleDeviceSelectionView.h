@@ -3,7 +3,10 @@
 // prompt, the device list as numbered lines (the visible columns only), and
 // a question. The user types a row's number and Enter to choose it and press
 // OK, Enter alone to press OK with the row chosen before, "c" (or ends the
-// input) for Cancel, "?" for help. After a box the dialog asks again.
+// input) for Cancel, "?" for help: what the keys do, then the dialog's help
+// (its version box). After a box the dialog asks again. The columns line up
+// by the columns they take on the screen; the question is broken at word
+// boundaries to the terminal's width.
 //
 // Without a terminal on standard input nobody can answer: with one printer
 // listed it is chosen and OK is implied; with several, or when the only one
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/loop/MessageLoop.h"
+#include "platform/ui/ConsoleTexts.h"
 #include "platform/ui/DialogView.h"
 
 namespace platform {
@@ -24,7 +28,7 @@ class ConsoleDeviceSelectionView : public DialogView {
   // `front` is the console's record of the selection dialog in front: the
   // view stands there while it lives (ConsoleUi asks it again after a box).
   ConsoleDeviceSelectionView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in,
-                             ConsoleDeviceSelectionView*& front);
+                             ConsoleDeviceSelectionView*& front, const ConsoleTexts& texts = ConsoleTexts::English());
   ~ConsoleDeviceSelectionView() override;
   ConsoleDeviceSelectionView(const ConsoleDeviceSelectionView&) = delete;
   ConsoleDeviceSelectionView& operator=(const ConsoleDeviceSelectionView&) = delete;
@@ -74,6 +78,7 @@ class ConsoleDeviceSelectionView : public DialogView {
   ConsoleDeviceSelectionView* behind_;
   std::FILE* out_;
   std::FILE* in_;
+  const ConsoleTexts& consoleTexts_;
   bool interactive_;
   bool shown_ = false;
   bool closed_ = false;

@@ -19,7 +19,7 @@ constexpr int kClosingText = 1005;
 }  // namespace
 
 ConsoleDialogView::ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in,
-                                     bool inputIsTerminal)
+                                     bool inputIsTerminal, const ConsoleTexts& texts)
     : window_(window),
       loop_(loop),
       inputWindow_(loop.RegisterWindow([this](const Message& message) {
@@ -28,6 +28,7 @@ ConsoleDialogView::ConsoleDialogView(WindowId window, MessageLoop& loop, std::FI
       })),
       out_(out),
       in_(in),
+      consoleTexts_(texts),
       inputIsTerminal_(inputIsTerminal && in != nullptr),
       outputIsTerminal_(::isatty(::fileno(out)) == 1) {}
 
@@ -55,7 +56,12 @@ void ConsoleDialogView::EnableControl(int control, bool enabled) {
 
 void ConsoleDialogView::AwaitClose() {
   if (inputIsTerminal_) {
-    std::fprintf(out_, "  [ %s ] (press Enter)", WithoutAccelerator(texts_[kCloseButton]).c_str());
+    // Keys pressed while the bar ran are no answer to a question not yet
+    // asked: Close takes only what is typed after it shows.
+    DiscardTypedAhead(in_);
+    const std::string question =
+        "[ " + WithoutAccelerator(texts_[kCloseButton]) + " ] " + consoleTexts_.Text("box.press-enter");
+    std::fputs(ConsolePrompt(question, TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
     for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
     std::fputs("\n", out_);
@@ -101,7 +107,10 @@ std::string ConsoleDialogView::ProgressLine(uint32_t low, uint32_t high, uint32_
 }
 
 void ConsoleDialogView::DrawProgress() {
-  const std::string line = ProgressLine(low_, high_, position_, kBarWidth);
+  // The bar and its percentage fit the terminal, so that it redraws in place.
+  const std::size_t columns = TerminalWidth(out_);
+  const std::size_t width = columns > 0 && columns < kBarWidth + 12 ? (columns > 22 ? columns - 12 : 10) : kBarWidth;
+  const std::string line = ProgressLine(low_, high_, position_, width);
   if (outputIsTerminal_) {
     std::fprintf(out_, "\r%s", line.c_str());
     barOnScreen_ = true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/loop/MessageLoop.h"
+#include "platform/ui/ConsoleTexts.h"
 #include "platform/ui/DialogView.h"
 
 namespace platform {
@@ -17,7 +18,8 @@ namespace platform {
 class ConsoleDialogView : public DialogView {
  public:
   // inputIsTerminal: Enter is awaited on `in`; otherwise Close is implied.
-  ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in, bool inputIsTerminal);
+  ConsoleDialogView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in, bool inputIsTerminal,
+                    const ConsoleTexts& texts = ConsoleTexts::English());
   ~ConsoleDialogView() override;
   ConsoleDialogView(const ConsoleDialogView&) = delete;
   ConsoleDialogView& operator=(const ConsoleDialogView&) = delete;
@@ -55,6 +57,7 @@ class ConsoleDialogView : public DialogView {
   WindowId inputWindow_;
   std::FILE* out_;
   std::FILE* in_;
+  const ConsoleTexts& consoleTexts_;
   bool inputIsTerminal_;
   bool outputIsTerminal_;
   bool shown_ = false;

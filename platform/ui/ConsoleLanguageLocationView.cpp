@@ -41,8 +41,15 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 ConsoleLanguageLocationView::ConsoleLanguageLocationView(WindowId window, MessageLoop& loop, std::FILE* out,
-                                                         std::FILE* in)
-    : window_(window), loop_(loop), out_(out), in_(in), inputIsTerminal_(in != nullptr && ::isatty(::fileno(in)) == 1) {}
+                                                         std::FILE* in, const ConsoleTexts& texts)
+    : window_(window),
+      loop_(loop),
+      out_(out),
+      in_(in),
+      consoleTexts_(texts),
+      inputIsTerminal_(in != nullptr && ::isatty(::fileno(in)) == 1) {}
+
+void ConsoleLanguageLocationView::Write(const std::string& text) { std::fputs(text.c_str(), out_); }
 
 std::string ConsoleLanguageLocationView::ButtonLabel(const std::string& text) {
   std::string label;
@@ -115,12 +122,12 @@ void ConsoleLanguageLocationView::Draw() {
     }
   }
   const bool listsShown = IsVisible(kLanguageList) && IsVisible(kCountryList);
-  if (listsShown) {
-    DrawList(kLanguageLabel, kLanguageList);
-    DrawList(kCountryLabel, kCountryList);
-  }
   if (!inputIsTerminal_) {
     // Nobody to ask: the default button with the entries as they are.
+    if (listsShown) {
+      DrawList(kLanguageLabel, kLanguageList);
+      DrawList(kCountryLabel, kCountryList);
+    }
     std::fprintf(out_, "  [ %s ]\n", ButtonLabel(texts_[kNextButton]).c_str());
     Post(kNextButton);
     return;
@@ -132,22 +139,34 @@ void ConsoleLanguageLocationView::Draw() {
   if (AskForEntry(kLanguageLabel, kLanguageList) && AskForEntry(kCountryLabel, kCountryList)) Post(kNextButton);
 }
 
-void ConsoleLanguageLocationView::DrawList(int label, int control) {
-  const List& list = lists_[control];
-  std::fprintf(out_, "  %s\n", texts_[label].c_str());
-  if (list.entries.empty()) std::fputs("      (no entries)\n", out_);
+std::vector<std::string> ConsoleLanguageLocationView::ListLines(int control) const {
+  const auto found = lists_.find(control);
+  if (found == lists_.end() || found->second.entries.empty()) return {"      " + consoleTexts_.Text("lists.no-entries")};
+  const List& list = found->second;
+  std::vector<std::string> cells;
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
-    const bool current = static_cast<int>(i) == list.selected;
+    const std::string number = std::to_string(i + 1);
     const std::string& text = list.entries[i];
-    std::fprintf(out_, "  %s %3zu  %s\n", current ? "*" : " ", i + 1, text.empty() ? "(empty)" : text.c_str());
+    cells.push_back(std::string(static_cast<int>(i) == list.selected ? "* " : "  ") +
+                    std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "  " +
+                    (text.empty() ? consoleTexts_.Text("lists.empty") : text));
   }
+  return CellsInColumns(cells, TerminalWidth(out_));
+}
+
+void ConsoleLanguageLocationView::DrawList(int label, int control) {
+  std::fprintf(out_, "  %s\n", texts_[label].c_str());
+  for (const std::string& line : ListLines(control)) std::fprintf(out_, "%s\n", line.c_str());
 }
 
 std::string ConsoleLanguageLocationView::ButtonHints() const {
   std::string hints;
-  if (IsEnabled(kBackButton)) hints += ", b = " + ButtonLabel(texts_.count(kBackButton) ? texts_.at(kBackButton) : "");
+  if (IsEnabled(kBackButton)) {
+    hints += ", " + consoleTexts_.Text("buttons.back", {ButtonLabel(texts_.count(kBackButton) ? texts_.at(kBackButton) : "")});
+  }
   if (IsEnabled(kCancelButton)) {
-    hints += ", c = " + ButtonLabel(texts_.count(kCancelButton) ? texts_.at(kCancelButton) : "");
+    hints += ", " + consoleTexts_.Text("buttons.cancel",
+                                       {ButtonLabel(texts_.count(kCancelButton) ? texts_.at(kCancelButton) : "")});
   }
   return hints;
 }
@@ -161,16 +180,33 @@ unsigned ConsoleLanguageLocationView::ButtonOfLetter(const std::string& answer) 
 bool ConsoleLanguageLocationView::AskForEntry(int label, int control) {
   List& list = lists_[control];
   const int count = static_cast<int>(list.entries.size());
+  const std::size_t width = TerminalWidth(out_);
+  // A screenful at a time when the list is longer than the terminal: room
+  // is left for the label, the question and the line typed.
+  const std::vector<std::string> lines = ListLines(control);
+  const std::size_t rows = TerminalRows(out_);
+  const std::size_t page = rows > 8 && lines.size() + 4 > rows ? rows - 4 : lines.size();
+  std::size_t first = 0;
+  bool drawn = false;
   for (;;) {
-    const std::string current = list.selected >= 0 ? list.entries[static_cast<std::size_t>(list.selected)] : "";
-    std::fprintf(out_, "  %s [", texts_[label].c_str());
-    if (count > 0) std::fprintf(out_, "1-%d, ", count);
-    if (list.selected >= 0) {
-      std::fprintf(out_, "Enter keeps %s", current.empty() ? "(empty)" : current.c_str());
-    } else {
-      std::fputs("Enter keeps the printer's setting", out_);
+    if (!drawn) {
+      std::fprintf(out_, "  %s\n", texts_[label].c_str());
+      for (std::size_t i = first; i < std::min(lines.size(), first + page); ++i) std::fprintf(out_, "%s\n", lines[i].c_str());
+      drawn = true;
     }
-    std::fprintf(out_, "%s] ", ButtonHints().c_str());
+    const bool more = first + page < lines.size();
+    const std::string current = list.selected >= 0 ? list.entries[static_cast<std::size_t>(list.selected)] : "";
+    std::string question = texts_[label] + " [";
+    if (count > 0) question += "1-" + std::to_string(count) + ", ";
+    if (more) {
+      question += consoleTexts_.Text("lists.more");
+    } else if (list.selected >= 0) {
+      question += consoleTexts_.Text("lists.keep", {current.empty() ? consoleTexts_.Text("lists.empty") : current});
+    } else {
+      question += consoleTexts_.Text("lists.keep-setting");
+    }
+    question += ButtonHints() + "] ";
+    Write(ConsolePrompt(question, width));
     std::fflush(out_);
     std::string answer;
     if (!ReadConsoleLine(in_, answer)) {
@@ -179,6 +215,11 @@ bool ConsoleLanguageLocationView::AskForEntry(int label, int control) {
       return false;
     }
     answer = Trimmed(answer);
+    if (answer.empty() && more) {
+      first += page;
+      drawn = false;
+      continue;
+    }
     if (answer.empty()) return true;
     if (const unsigned button = ButtonOfLetter(answer); button != 0) {
       Post(button);
@@ -189,13 +230,15 @@ bool ConsoleLanguageLocationView::AskForEntry(int label, int control) {
       std::fprintf(out_, "    %s\n", list.entries[static_cast<std::size_t>(list.selected)].c_str());
       return true;
     }
-    std::fprintf(out_, "    Please enter a number from 1 to %d, or press Enter.\n", count);
+    std::fprintf(out_, "%s\n",
+                 IndentedConsoleText("  " + consoleTexts_.Text("lists.not-a-number", {std::to_string(count)}), width).c_str());
   }
 }
 
 void ConsoleLanguageLocationView::AskForButton() {
   for (;;) {
-    std::fprintf(out_, "  [Enter = %s%s] ", ButtonLabel(texts_[kNextButton]).c_str(), ButtonHints().c_str());
+    Write(ConsolePrompt("[" + consoleTexts_.Text("buttons.enter", {ButtonLabel(texts_[kNextButton])}) + ButtonHints() + "] ",
+                        TerminalWidth(out_)));
     std::fflush(out_);
     std::string answer;
     if (!ReadConsoleLine(in_, answer)) {
@@ -212,7 +255,7 @@ void ConsoleLanguageLocationView::AskForButton() {
       Post(button);
       return;
     }
-    std::fputs("    Please press Enter, or type one of the letters shown.\n", out_);
+    std::fprintf(out_, "%s\n", IndentedConsoleText("  " + consoleTexts_.Text("buttons.press-enter"), TerminalWidth(out_)).c_str());
   }
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The language and location dialog (template 130) on the terminal. Each time
 // the window is drawn it writes the page's texts and, on the language and
-// location page, the two lists numbered with the current entries marked,
-// then asks: a number chooses an entry, Enter keeps the marked one, "b" and
-// "c" stand for Back and Cancel where the page shows them, and the end of
-// the input for Escape. The answer goes back to the dialog as the button's
-// command. When standard input is not a terminal the default button is
-// implied with the entries as they are.
+// location page, each list numbered with its current entry marked, right
+// before its question: a number chooses an entry, Enter keeps the marked
+// one, "b" and "c" stand for Back and Cancel where the page shows them, and
+// the end of the input for Escape. The answer goes back to the dialog as the
+// button's command. When standard input is not a terminal the default
+// button is implied with the entries as they are.
+//
+// A list is laid out in columns across the terminal's width, aligned by the
+// columns its names take on the screen; one longer than the terminal's
+// height is shown a screenful at a time (Enter shows the next). Questions
+// are broken at word boundaries to the width.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,13 +19,15 @@
 
 #include "platform/loop/MessageLoop.h"
 #include "platform/text/UserCollation.h"
+#include "platform/ui/ConsoleTexts.h"
 #include "platform/ui/DialogView.h"
 
 namespace platform {
 
 class ConsoleLanguageLocationView : public DialogView {
  public:
-  ConsoleLanguageLocationView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in);
+  ConsoleLanguageLocationView(WindowId window, MessageLoop& loop, std::FILE* out, std::FILE* in,
+                              const ConsoleTexts& texts = ConsoleTexts::English());
 
   void SetTitle(const std::string& title) override { title_ = title; }
   void SetControlText(int control, const std::string& text) override { texts_[control] = text; }
@@ -56,10 +63,13 @@ class ConsoleLanguageLocationView : public DialogView {
   };
 
   void Draw();
+  // The list's entries as the terminal shows them, in columns.
+  std::vector<std::string> ListLines(int control) const;
   void DrawList(int label, int control);
-  // Asks for an entry of the list; false when the answer was a button
-  // (already posted).
+  // Shows the list and asks for an entry of it; false when the answer was
+  // a button (already posted).
   bool AskForEntry(int label, int control);
+  void Write(const std::string& text);
   // Asks on the firmware page for Next, Back or Cancel.
   void AskForButton();
   // The button a letter stands for on this page, 0 for none.
@@ -73,6 +83,7 @@ class ConsoleLanguageLocationView : public DialogView {
   MessageLoop& loop_;
   std::FILE* out_;
   std::FILE* in_;
+  const ConsoleTexts& consoleTexts_;
   bool inputIsTerminal_;
   bool shown_ = false;
   bool hidden_ = false;

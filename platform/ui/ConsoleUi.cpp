@@ -14,17 +14,17 @@ namespace platform {
 ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* in)
     : out_(out), in_(in), interactive_(in != nullptr && ::isatty(::fileno(in)) == 1) {}
 
-std::string ConsoleBoxText(const MessageBoxRequest& request, std::size_t width) {
+std::string ConsoleBoxText(const MessageBoxRequest& request, std::size_t width, const ConsoleTexts& texts) {
   std::string box = "[" + request.caption + "]";
-  if (request.icon == MessageBoxIcon::Warning) box += " (warning)";
+  if (request.icon == MessageBoxIcon::Warning) box += " " + texts.Text("box.warning");
   return box + "\n" + IndentedConsoleText(request.text, width) + "\n";
 }
 
 int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
-  const std::string box = ConsoleBoxText(request, TerminalWidth(out_));
+  const std::string box = ConsoleBoxText(request, TerminalWidth(out_), texts_);
   std::fputs(box.c_str(), out_);
   if (interactive_) {
-    std::fputs("  [ OK ] (press Enter)", out_);
+    std::fputs(ConsolePrompt("[ OK ] " + texts_.Text("box.press-enter"), TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
     for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
     std::fputs("\n", out_);
@@ -36,13 +36,13 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
 
 std::unique_ptr<DialogView> ConsoleUi::CreateDialog(int dialogTemplate, WindowId window, MessageLoop& loop) {
   if (dialogTemplate == kFirmwareProgressDialog) {
-    return std::make_unique<ConsoleDialogView>(window, loop, out_, in_, interactive_);
+    return std::make_unique<ConsoleDialogView>(window, loop, out_, in_, interactive_, texts_);
   }
   if (dialogTemplate == kLanguageLocationDialog) {
-    return std::make_unique<ConsoleLanguageLocationView>(window, loop, out_, in_);
+    return std::make_unique<ConsoleLanguageLocationView>(window, loop, out_, in_, texts_);
   }
   if (dialogTemplate == kDeviceSelectionDialog) {
-    return std::make_unique<ConsoleDeviceSelectionView>(window, loop, out_, in_, frontSelection_);
+    return std::make_unique<ConsoleDeviceSelectionView>(window, loop, out_, in_, frontSelection_, texts_);
   }
   return nullptr;
 }

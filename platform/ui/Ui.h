@@ -2,6 +2,7 @@
 // The user interface of the program: message boxes now, dialogs as they come.
 // ConsoleUi writes to the terminal, ScriptedUi records for tests, and the
 // desktop implementation draws real windows.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ struct ResourceLayout {
   unsigned widthPercent = 100;  // the templates' widths in percent
   bool rightToLeft = false;     // mirrored dialogs
   std::string language;         // the library's language ("ja", "ar" ...); empty: not known
+  // The console's own texts in the language, by key (English for a key
+  // without one).
+  std::map<std::string, std::string> consoleTexts;
 };
 
 class Ui {

@@ -1,8 +1,11 @@
 // po-catalogue: turns a translation of the program's texts (a gettext PO
-// file: msgctxt the catalogue number, msgid the English text) into the C++
-// source of a resource library. It refuses a translation that is not of the
-// current English texts or that loses or adds a placeholder, an access key
-// or a line break.
+// file: msgctxt the catalogue number, msgid the English text; the console's
+// own texts under msgctxt "console:" and their key) into the C++ source of a
+// resource library. It refuses a translation that is not of the
+// current English texts, that loses or adds a placeholder, an access key or
+// a line break, or whose access keys collide in one dialog. As gettext does,
+// a text left untranslated (or marked fuzzy, or missing from the file)
+// carries its English original into the library, so no text is ever blank.
 //
 //   po-catalogue TRANSLATION.po OUTPUT.cpp
 //   po-catalogue --template TEMPLATE.pot
@@ -32,6 +35,7 @@
 #include <string>
 
 #include "resources/EnglishCatalogue.h"
+#include "platform/ui/ConsoleCatalogue.h"
 #include "resources/TranslationChecks.h"
 #include "tools/po-catalogue/ResourceScript.h"
 
@@ -145,6 +149,8 @@ int main(int argc, char** argv) {
   const EnglishCatalogue english;
   std::map<int, std::string> texts;
   std::set<int> listed;
+  std::map<std::string, std::string> consoleTexts;
+  std::set<std::string> consoleListed;
   bool refused = false;
   std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, IteratorFree> messages(po_message_iterator(file.get(), nullptr));
   for (po_message_t message = po_next_message(messages.get()); message != nullptr;
@@ -154,6 +160,27 @@ int main(int argc, char** argv) {
     const char* context = po_message_msgctxt(message);
     int number = 0;
     const std::string contextText = context ? context : "";
+    if (const std::string key = platform::ConsoleKeyOfContext(contextText); !key.empty()) {
+      const std::string original = platform::EnglishConsoleText(key);
+      if (original.empty()) {
+        std::cerr << poFileName << ": msgctxt \"" << contextText << "\" is no text of the console\n";
+        refused = true;
+      } else if (original != msgid) {
+        std::cerr << poFileName << ": console text " << key << ": msgid is not the current English text\n";
+        refused = true;
+      } else if (!consoleListed.insert(key).second) {
+        std::cerr << poFileName << ": console text " << key << " is translated twice\n";
+        refused = true;
+      } else if (const std::string translation = po_message_msgstr(message);
+                 !translation.empty() && !po_message_is_fuzzy(message)) {
+        for (const std::string& problem : ConsoleTranslationProblems(msgid, translation)) {
+          std::cerr << poFileName << ": console text " << key << ": " << problem << "\n";
+          refused = true;
+        }
+        consoleTexts.emplace(key, translation);
+      }
+      continue;
+    }
     const auto [end, error] = std::from_chars(contextText.data(), contextText.data() + contextText.size(), number);
     if (error != std::errc() || end != contextText.data() + contextText.size() || english.Text(number).empty()) {
       std::cerr << poFileName << ": \"" << msgid << "\": msgctxt \"" << contextText
@@ -166,17 +193,18 @@ int main(int argc, char** argv) {
       refused = true;
       continue;
     }
-    listed.insert(number);
+    if (!listed.insert(number).second) {
+      std::cerr << poFileName << ": text " << number << " is translated twice\n";
+      refused = true;
+      continue;
+    }
     const std::string translation = po_message_msgstr(message);
-    if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet
+    if (translation.empty() || po_message_is_fuzzy(message)) continue;  // not translated yet: English
     for (const std::string& problem : TranslationProblems(msgid, translation)) {
       std::cerr << poFileName << ": text " << number << ": " << problem << "\n";
       refused = true;
     }
-    if (!texts.emplace(number, translation).second) {
-      std::cerr << poFileName << ": text " << number << " is translated twice\n";
-      refused = true;
-    }
+    texts.emplace(number, translation);
   }
   if (templateOnly) {
     for (int number = 0; number < kLastTextNumber; ++number) {
@@ -185,7 +213,25 @@ int main(int argc, char** argv) {
         refused = true;
       }
     }
+    for (const platform::ConsoleCatalogueEntry& entry : platform::ConsoleCatalogue()) {
+      if (consoleListed.count(entry.key) == 0) {
+        std::cerr << poFileName << ": console text " << entry.key << " is missing\n";
+        refused = true;
+      }
+    }
     return refused ? 1 : 0;
+  }
+  // What is not translated is English, as gettext shows it.
+  const std::size_t translated = texts.size();
+  for (int number = 0; number < kLastTextNumber; ++number) {
+    if (std::string text = english.Text(number); !text.empty()) texts.emplace(number, std::move(text));
+  }
+  for (const platform::ConsoleCatalogueEntry& entry : platform::ConsoleCatalogue()) {
+    consoleTexts.emplace(entry.key, entry.english);
+  }
+  for (const std::string& collision : AccessKeyCollisions(texts)) {
+    std::cerr << poFileName << ": " << collision << "\n";
+    refused = true;
   }
   if (refused) return 1;
 
@@ -201,14 +247,18 @@ int main(int argc, char** argv) {
       << "namespace {\n\nconstexpr DownloaderResourceText kTexts[] = {\n";
   for (const auto& [number, text] : texts) out << "    {" << number << ", " << Literal(text) << "},\n";
   if (texts.empty()) out << "    {0, \"\"},\n";
+  out << "};\n\nconstexpr DownloaderConsoleText kConsoleTexts[] = {\n";
+  for (const auto& [key, text] : consoleTexts) out << "    {" << Literal(key) << ", " << Literal(text) << "},\n";
   out << "};\n\nconstexpr DownloaderResources kResources = {\n"
       << "    kDownloaderResourcesAbi, " << Literal(language) << ", " << texts.size() << ", kTexts,\n"
-      << "    " << Literal(font) << ", " << width << ", " << (rightToLeft ? 1 : 0) << ",\n};\n\n"
+      << "    " << Literal(font) << ", " << width << ", " << (rightToLeft ? 1 : 0) << ",\n"
+      << "    " << consoleTexts.size() << ", kConsoleTexts,\n};\n\n"
       << "}  // namespace\n\n"
       << "extern \"C\" __attribute__((visibility(\"default\"))) const DownloaderResources* downloader_resources() {\n"
       << "  return &kResources;\n}\n";
   out.close();
   if (!out) Fatal(std::string("cannot write ") + outputName);
-  std::cerr << poFileName << ": " << texts.size() << " of the catalogue's texts translated\n";
+  std::cerr << poFileName << ": " << translated << " of the catalogue's " << texts.size()
+            << " texts translated, the others in English\n";
   return 0;
 }

@@ -92,4 +92,28 @@ TEST_F(TranslatedProgramTest, AResourceDllNamedOnTheCommandLine) {
               HasSubstr("Downloader - Resource Dll could not be loaded: [broken.so]. Defaulting to English."));
 }
 
+// A translation that leaves texts out shows them in English, never blank:
+// the firmware update's progress dialog with the tests' partial Italian
+// library (texts 123 untranslated and 108 fuzzy; 253 and 261 translated).
+TEST(PartialTranslationTest, ShowsEnglishWhereItHasNoText) {
+  InstallationOptions options;
+  options.simAddress = "127.0.0.82";
+  Installation update(options);
+  ASSERT_EQ(update.Problem(), "");
+  update.WriteNetworkPrinter();
+  update.AddDataFile("fw.rfu", "printer/firmware-20260101.rfu");
+  update.AddDataFile("manifest.xml", "manifests/autofwdl-quick.xml");
+  std::filesystem::copy_file(std::string(TEST_LIBRARY_DIR) + "/Downloader_itww.so",
+                             update.ProgramFolder() / "Downloader_itww.so");
+  const ProgramResult result = update.Run(
+      {}, {{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "it_IT.UTF-8"}});
+  EXPECT_TRUE(result.exited);
+  EXPECT_THAT(update.Log(), HasSubstr("Downloader - Resource Dll loaded: [Downloader_itww.so]."));
+  EXPECT_THAT(result.errors, HasSubstr("[Aggiornamento stampante Corvane]"));
+  EXPECT_THAT(result.errors, HasSubstr("Il firmware della stampante è in fase di aggiornamento."));
+  EXPECT_THAT(result.errors, HasSubstr("This operation normally takes about 3 seconds."));
+  EXPECT_THAT(result.errors, HasSubstr("Thank you for your patience."));
+  EXPECT_THAT(result.errors, Not(HasSubstr("Grazie")));
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The installed folder from the outside: `cmake --install` of the build into
 // a temporary prefix, the folder moved elsewhere, its programs and libraries
-// read with readelf and ldd, and the demo's manifest run from the moved copy
-// against the printer simulator of the folder's own tools, through a private
-// CUPS.
+// read with readelf and ldd, the program started in it without a manifest,
+// and the demo's manifest, copied beside the program from the folder's
+// examples, run from the moved copy against the printer simulator of the
+// folder's own tools, through a private CUPS.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -71,6 +72,18 @@ class InstalledFolderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  // A network printer: the simulator of the folder's own tools on the
+  // address, its queue and the registry store.
+  std::unique_ptr<Installation> PrinterOfTheFolder(const std::string& address) const {
+    InstallationOptions options;
+    options.simAddress = address;
+    options.simExecutable = folder / "tools" / "printer-sim";
+    options.simState = (folder / "tools" / "ready.state").string();
+    auto installation = std::make_unique<Installation>(options);
+    if (installation->Problem().empty()) installation->WriteNetworkPrinter();
+    return installation;
+  }
+
   fs::path root;
   fs::path folder;
 };
@@ -119,29 +132,56 @@ TEST_F(InstalledFolderTest, EveryFileTheManifestsNameIsInTheFolder) {
   // Files are named by fileName attributes (FwLocDl) and by the text of
   // DownloadFile elements (AutoFwDl, CustomPrnDl).
   const std::regex named(R"re(fileName="([^"]+)"|<DownloadFile[^>]*>([^<]+)</DownloadFile>)re");
-  for (const char* manifest : {"manifest.xml", "demo-localization.xml"}) {
+  for (const char* manifest : {"demo-manifest.xml", "demo-localization.xml"}) {
     SCOPED_TRACE(manifest);
-    const std::string text = ReadFileBytes((folder / manifest).string());
+    const std::string text = ReadFileBytes((folder / "examples" / manifest).string());
     int count = 0;
     for (std::sregex_iterator match(text.begin(), text.end(), named), end; match != end; ++match, ++count) {
       const std::string file = (*match)[1].matched ? (*match)[1].str() : (*match)[2].str();
-      EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+      EXPECT_TRUE(fs::is_regular_file(folder / "examples" / file)) << file;
     }
     EXPECT_GT(count, 0);
   }
 }
 
-TEST_F(InstalledFolderTest, TheDemoManifestRunsFromTheMovedFolder) {
-  InstallationOptions options;
-  options.simExecutable = folder / "tools" / "printer-sim";
-  options.simState = (folder / "tools" / "ready.state").string();
-  Installation installation(options);
-  ASSERT_EQ(installation.Problem(), "");
-  installation.WriteNetworkPrinter();
+TEST_F(InstalledFolderTest, StartedInTheFolderWithoutAManifestItSendsNothing) {
+  const std::unique_ptr<Installation> printer = PrinterOfTheFolder("127.0.0.83");
+  ASSERT_EQ(printer->Problem(), "");
+  Installation& installation = *printer;
 
-  // Started in the folder without -manifest: its manifest.xml, the firmware
+  // No manifest lies beside the program: a run without -manifest, or with a
+  // misspelled switch, in the folder finds nothing to do.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"-hlep"}, {"-Manifest", "x.xml"}}) {
+    ProgramRun run = installation.Prepare(arguments);
+    run.program = (folder / "downloader").string();
+    run.workingDirectory = folder.string();
+    const ProgramResult result = RunProgram(run);
+    EXPECT_TRUE(result.exited);
+  }
+  const std::string log = installation.Log();
+  EXPECT_THAT(log, HasSubstr("Downloader - Unable to load manifest file manifest.xml. Exiting"));
+  EXPECT_THAT(log, Not(HasSubstr("successfully loaded")));
+  EXPECT_TRUE(installation.ReceivedJobs().empty());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string extension = entry.path().extension().string();
+    EXPECT_TRUE(extension != ".xml" && extension != ".rfu" && extension != ".bin" && extension != ".prn")
+        << entry.path();
+  }
+}
+
+TEST_F(InstalledFolderTest, TheDemoManifestRunsFromTheMovedFolder) {
+  const std::unique_ptr<Installation> printer = PrinterOfTheFolder("127.0.0.84");
+  ASSERT_EQ(printer->Problem(), "");
+  Installation& installation = *printer;
+
+  // The examples beside the program, as one tries them: the demo's manifest
+  // as the folder's manifest.xml, read without -manifest, the firmware
   // update and then the test page; the dialogs in German from the folder's
   // resource library.
+  for (const auto& entry : fs::directory_iterator(folder / "examples")) {
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  fs::rename(folder / "demo-manifest.xml", folder / "manifest.xml");
   ProgramRun run = installation.Prepare(
       {}, {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
   run.program = (folder / "downloader").string();

@@ -17,6 +17,7 @@
 
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/process/ScopedVariable.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -25,28 +26,6 @@ using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the life of the guard.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 struct Mark {
   long pid = 0;

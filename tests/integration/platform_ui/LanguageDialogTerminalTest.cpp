@@ -93,17 +93,21 @@ TEST_F(LanguageDialogTerminalTest, ChoosingALanguageAndACountry) {
   EXPECT_THAT(screen, HasSubstr("[Corvane Printer Update]\n"
                                 "  The firmware on the printer matches the firmware in this update bundle. Firmware "
                                 "datecode = 20240603.\n"));
+  // Each list right before its question, so that it is on the screen when
+  // the question is asked.
   EXPECT_THAT(screen, HasSubstr("  Language:\n"
                                 "      1  Chinese (Simplified)\n"
                                 "      2  Chinese (Traditional)\n"
                                 "  *   3  English\n"
                                 "      4  French\n"
                                 "      5  German\n"
-                                "  Location:\n"
+                                "  Language: [1-5, "));
+  EXPECT_THAT(screen, HasSubstr("  Location:\n"
                                 "      1  (empty)\n"
                                 "      2  France\n"
                                 "      3  Germany\n"
-                                "  *   4  United States\n"));
+                                "  *   4  United States\n"
+                                "  Location: [1-4, "));
 }
 
 TEST_F(LanguageDialogTerminalTest, BackThenCancel) {

@@ -308,6 +308,10 @@ TEST_F(ProgramStartTest, HelpAndVersionSayWhatTheyShouldAndDoNothingElse) {
   };
   const Case cases[] = {
       {{"--help"}, "Usage: downloader [-manifest FILE...]"},
+      {{"-h"}, "Usage: downloader [-manifest FILE...]"},
+      {{"-?"}, "Usage: downloader [-manifest FILE...]"},
+      {{"/?"}, "Usage: downloader [-manifest FILE...]"},
+      {{"-manifest", "a.xml", "-h"}, "Usage: downloader [-manifest FILE...]"},
       {{"--version"}, "downloader 0.1.0.15\n"},
       {{"-manifest", "a.xml", "--version", "--help"}, "downloader 0.1.0.15\n"},
   };

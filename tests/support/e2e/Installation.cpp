@@ -17,6 +17,8 @@ Installation::Installation(InstallationOptions options) : options_(std::move(opt
   fs::create_directories(programFolder_);
   fs::create_directories(tmp_);
   fs::copy_file(fs::path(BUILD_BIN_DIR) / "downloader", programFolder_ / "downloader");
+  // Its run path is its own folder: the library it links goes with it.
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / "libraredavurir01.so", programFolder_ / "libraredavurir01.so");
   WriteProgramKey({});
   if (!cups_.Ok()) {
     problem_ = "private CUPS: " + cups_.Error();

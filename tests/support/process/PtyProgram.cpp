@@ -31,8 +31,8 @@ PtyProgram::PtyProgram(const ProgramRun& run) {
     return;
   }
   winsize size{};
-  size.ws_row = 40;
-  size.ws_col = 120;
+  size.ws_row = run.terminalRows;
+  size.ws_col = run.terminalColumns;
   ::ioctl(user, TIOCSWINSZ, &size);
 
   std::vector<std::string> environment = ProgramEnvironment(run);

@@ -35,6 +35,9 @@ struct ProgramRun {
   // everything the program shows comes in `output`, and `replies` are typed.
   bool onTerminal = false;
   std::vector<TerminalReply> replies;
+  // The terminal's size for PtyProgram, in columns and lines.
+  unsigned short terminalColumns = 120;
+  unsigned short terminalRows = 40;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);

@@ -65,15 +65,21 @@ TEST(AppLanguageTest, TheUsersLanguageBeforeTheSystems) {
 
 // A resource library's table, as the build generates it.
 constexpr DownloaderResourceText kGermanTexts[] = {{248, "Übersetzt"}, {253, "Corvane Druckeraktualisierung"}};
-constexpr DownloaderResources kGerman = {kDownloaderResourcesAbi, "de", 2, kGermanTexts, "", 115, 0};
+constexpr DownloaderConsoleText kGermanConsole[] = {{"box.press-enter", "(Eingabetaste drücken)"},
+                                                    {"select.checking", "Drucker wird geprüft..."}};
+constexpr DownloaderResources kGerman = {kDownloaderResourcesAbi, "de", 2, kGermanTexts, "", 115, 0, 2, kGermanConsole};
 constexpr DownloaderResourceText kArabicTexts[] = {{253, "تحديث طابعة Corvane"}};
-constexpr DownloaderResources kArabic = {kDownloaderResourcesAbi, "ar", 1, kArabicTexts, "", 100, 1};
+constexpr DownloaderResources kArabic = {kDownloaderResourcesAbi, "ar", 1, kArabicTexts, "", 100, 1, 0, nullptr};
 constexpr DownloaderResourceText kUnsorted[] = {{253, "b"}, {248, "a"}};
-constexpr DownloaderResources kBroken = {kDownloaderResourcesAbi, "xx", 2, kUnsorted, "", 100, 0};
-constexpr DownloaderResources kOtherVersion = {kDownloaderResourcesAbi + 1, "de", 0, nullptr, "", 100, 0};
+constexpr DownloaderResources kBroken = {kDownloaderResourcesAbi, "xx", 2, kUnsorted, "", 100, 0, 0, nullptr};
+constexpr DownloaderConsoleText kUnsortedConsole[] = {{"select.checking", "b"}, {"box.warning", "a"}};
+constexpr DownloaderResources kBrokenConsole = {kDownloaderResourcesAbi, "xx", 1, kArabicTexts, "", 100, 0,
+                                                2, kUnsortedConsole};
+constexpr DownloaderResources kOtherVersion = {kDownloaderResourcesAbi + 1, "de", 0, nullptr, "", 100, 0, 0, nullptr};
 const DownloaderResources* German() { return &kGerman; }
 const DownloaderResources* Arabic() { return &kArabic; }
 const DownloaderResources* Broken() { return &kBroken; }
+const DownloaderResources* BrokenConsole() { return &kBrokenConsole; }
 const DownloaderResources* OtherVersion() { return &kOtherVersion; }
 
 class ResourceLibraryTest : public ::testing::Test {
@@ -114,6 +120,10 @@ TEST_F(ResourceLibraryTest, TheUsersLanguageLibraryReplacesEveryTextUntilShutDow
   EXPECT_EQ(app->LoadText(101), "");  // a number the library lacks
   EXPECT_EQ(fake.ui.layout.widthPercent, 115u);
   EXPECT_FALSE(fake.ui.layout.rightToLeft);
+  // The console's texts of the library go to the interface with its layout.
+  EXPECT_EQ(fake.ui.layout.consoleTexts, (std::map<std::string, std::string>{
+                                             {"box.press-enter", "(Eingabetaste drücken)"},
+                                             {"select.checking", "Drucker wird geprüft..."}}));
   EXPECT_EQ(fake.libraries.LoadedNow(), 1);
   app->ExitInstance();
   EXPECT_EQ(fake.libraries.LoadedNow(), 0);
@@ -151,6 +161,9 @@ TEST_F(ResourceLibraryTest, EnglishWhenTheLibraryIsMissingOrUnusable) {
       {"texts out of order", 0x040C, {"downloader"},
        [](ResourceLibraryTest& t) { t.Library("Downloader_frww.so", Broken); },
        "Downloader - Resource Dll [Downloader_frww.so]: the library's table of texts is malformed"},
+      {"console texts out of order", 0x040C, {"downloader"},
+       [](ResourceLibraryTest& t) { t.Library("Downloader_frww.so", BrokenConsole); },
+       "Downloader - Resource Dll [Downloader_frww.so]: the library's table of console texts is malformed"},
       {"-resourceDll names a missing file", 0x0407, {"downloader", "-resourceDll", "mine.so"},
        [](ResourceLibraryTest& t) { t.Library("Downloader_deww.so", German); },
        "Downloader - Resource Dll could not be found: [mine.so]. Defaulting to English."},

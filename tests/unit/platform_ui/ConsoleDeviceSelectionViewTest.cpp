@@ -63,6 +63,18 @@ TEST_F(ConsoleDeviceSelectionViewTest, TheListShowsTheColumnsThatHaveAWidth) {
   EXPECT_TRUE(view->SelectedListRows(1022).empty());
 }
 
+// Names of wide characters take two columns each: the next column starts
+// where the screen shows it, not after as many characters.
+TEST_F(ConsoleDeviceSelectionViewTest, ColumnsLineUpOnTheScreenWithJapaneseNames) {
+  view->InsertListRow(1022, 0, {"事務所のプリンター", "192.0.2.7", "", ""});
+  view->InsertListRow(1022, 1, {"Brivora", "USB001", "", ""});
+  auto& console = dynamic_cast<platform::ConsoleDeviceSelectionView&>(*view);
+  EXPECT_EQ(console.ListText(),
+            "     Device              USB Port/IP Address\n"
+            "  1  事務所のプリンター  192.0.2.7\n"
+            "  2  Brivora             USB001\n");
+}
+
 TEST_F(ConsoleDeviceSelectionViewTest, WithoutATerminalTheOnlyPrinterIsChosen) {
   Rows(1);
   view->Show();
