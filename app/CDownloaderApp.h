@@ -137,6 +137,10 @@ class CDownloaderApp {
 
  private:
   void RunManifest(const std::string& path);
+  // After the hand-over of a job (delivery/RawPrintJobs.cpp): follows it
+  // until the spooler says the printer took it; a job that fails is
+  // cancelled. The printer is the spooler handle's.
+  bool FollowSpoolJob(uint64_t printer, uint32_t length);
 
   platform::Platform platform_;
   std::unique_ptr<CDebug> log_;

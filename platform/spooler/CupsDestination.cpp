@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/spooler/CupsStatusRequests.h"
+#include "platform/system/HeldTerminationSignals.h"
+
 namespace platform::cups {
 
 namespace {
@@ -101,6 +104,14 @@ bool CupsDestination::Write(const uint8_t* data, std::size_t length, std::size_t
     return false;
   }
   while (written < length) {
+    // A signal to end the program gives the job up: it is cancelled rather
+    // than left in the queue with part of its data.
+    if (HeldTerminationSignals::Noted() != 0) {
+      failure = Failure{IPP_STATUS_ERROR_INTERNAL,
+                        HeldTerminationSignals::NotedName() + " arrived while the job was being written"};
+      writeFailed_ = true;
+      return false;
+    }
     const std::size_t piece = std::min(kWritePiece, length - written);
     if (cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(data + written), piece) !=
         HTTP_STATUS_CONTINUE) {
@@ -123,6 +134,7 @@ bool CupsDestination::FinishJob(Failure& failure) {
   } else if (!Succeeded(cupsFinishDestDocument(http_.get(), dest_.begin(), info_.get()))) {
     failure = LastFailure();
   } else {
+    handedOverJob_ = jobId_;
     jobId_ = 0;
     return true;
   }
@@ -133,7 +145,7 @@ bool CupsDestination::FinishJob(Failure& failure) {
 void CupsDestination::CancelAfterFailure(Failure& failure) {
   // A job that is given up must never stay held in the queue.
   Failure cancelFailure;
-  if (!CancelJob(cancelFailure)) failure.text += "; the job could not be cancelled: " + cancelFailure.text;
+  if (!CancelJob(cancelFailure)) failure.text += "; " + cancelFailure_;
 }
 
 bool CupsDestination::RequireJob(Failure& failure) const {
@@ -150,13 +162,34 @@ bool CupsDestination::CancelJob(Failure& failure) {
   // request without handing the document over.
   if (httpReconnect2(http_.get(), kReconnectTimeoutMs, nullptr) != 0) {
     failure = Failure{IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Cannot reconnect to the print scheduler"};
-    return false;
-  }
-  if (!Succeeded(cupsCancelDestJob(http_.get(), dest_.begin(), jobId))) {
+  } else if (!Succeeded(cupsCancelDestJob(http_.get(), dest_.begin(), jobId))) {
     failure = LastFailure();
-    return false;
+  } else {
+    return true;
   }
-  return true;
+  NoteCancelFailure(jobId, failure);
+  return false;
+}
+
+void CupsDestination::NoteCancelFailure(int jobId, const Failure& failure) {
+  if (!cancelFailure_.empty()) cancelFailure_ += "; ";
+  cancelFailure_ += "the job " + std::to_string(jobId) + " could not be cancelled: " + failure.text;
+}
+
+bool CupsDestination::QueryStatus(SpoolStatus& status, Failure& failure) {
+  status = SpoolStatus{};
+  if (!QueryQueueStatus(http_.get(), *dest_.begin(), status, failure)) return false;
+  return handedOverJob_ == 0 || QueryJobStatus(http_.get(), handedOverJob_, status, failure);
+}
+
+bool CupsDestination::CancelHandedOverJob(Failure& failure) {
+  if (handedOverJob_ == 0) return true;
+  const ipp_status_t status = cupsCancelDestJob(http_.get(), dest_.begin(), handedOverJob_);
+  // "Not possible": the job has already ended, completed, aborted or cancelled.
+  if (Succeeded(status) || status == IPP_STATUS_ERROR_NOT_POSSIBLE) return true;
+  failure = LastFailure();
+  NoteCancelFailure(handedOverJob_, failure);
+  return false;
 }
 
 }  // namespace platform::cups

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <cctype>
 #include <sys/socket.h>
 
 namespace platform::cups {
@@ -29,7 +30,43 @@ bool IsRemote(const cups_dest_t& dest) { return HasTypeBits(dest, CUPS_PRINTER_R
 
 bool IsClass(const cups_dest_t& dest) { return HasTypeBits(dest, CUPS_PRINTER_CLASS); }
 
+std::string SchedulerLanguage(std::string_view locale) {
+  const auto letters = [](std::string_view text, std::size_t least, std::size_t most, auto accepted) {
+    if (text.size() < least || text.size() > most) return false;
+    for (const char c : text) {
+      if (!accepted(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  };
+  const auto isAlpha = [](unsigned char c) { return c < 0x80 && std::isalpha(c) != 0; };
+  const auto isAlnum = [](unsigned char c) { return c < 0x80 && std::isalnum(c) != 0; };
+  // language[_territory][.charset][@modifier]
+  const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+  const std::size_t underscore = name.find_first_of("_-");
+  const std::string_view language = name.substr(0, underscore);
+  if (!letters(language, 2, 8, isAlpha)) return "C";
+  std::string tag(language);
+  if (underscore != std::string_view::npos) {
+    const std::string_view territory = name.substr(underscore + 1);
+    if (letters(territory, 2, 3, isAlnum)) tag += "_" + std::string(territory);
+  }
+  // "C" and "POSIX" are not languages; libcups names them "en".
+  if (tag == "POSIX") return "C";
+  return tag;
+}
+
+void UseSchedulerLanguage() {
+  // The thread's default language is the entry libcups hands every request
+  // its language from; it holds the locale's name.
+  cups_lang_t* language = cupsLangDefault();
+  if (language == nullptr) return;
+  const std::string accepted = SchedulerLanguage(language->language);
+  if (accepted == language->language || accepted.size() >= sizeof(language->language)) return;
+  std::memcpy(language->language, accepted.c_str(), accepted.size() + 1);
+}
+
 HttpConnection ConnectToScheduler(const std::string& server, Failure& failure) {
+  UseSchedulerLanguage();
   errno = 0;
   HttpConnection http(httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                    /*blocking=*/1, kConnectTimeoutMs, nullptr));

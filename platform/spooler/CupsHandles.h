@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::cups {
 
@@ -85,6 +86,16 @@ std::string Attribute(const cups_dest_t& dest, const char* name);
 // it is; false when they are missing or unreadable.
 bool IsRemote(const cups_dest_t& dest);  // known from another host's scheduler
 bool IsClass(const cups_dest_t& dest);   // a class of printers
+
+// libcups names the language of every request after the locale, modifier
+// and all ("de_DE@euro"), and the scheduler refuses a request in such a
+// language as bad. The locale name reduced to what the scheduler accepts:
+// its language and territory ("de_DE"), or "C" (English) when it has no
+// usable language.
+std::string SchedulerLanguage(std::string_view locale);
+// Makes the calling thread's libcups name that language in its requests
+// from now on. ConnectToScheduler does it for every connection.
+void UseSchedulerLanguage();
 
 // Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
 // 30-second limit for the connection itself, and the reply limit below for
