@@ -91,6 +91,8 @@ bool CDownloaderApp::EnumeratePrinters(const std::string& printerName) {
   std::vector<std::string> names;
   if (!platform_.spooler->EnumeratePrinters(names)) {
     log_->Write("Downloader - EnumeratePrinters - could not enumerate printers, no action will be taken");
+    log_->Write("Downloader - EnumeratePrinters - spooler says %d (%s)", platform_.spooler->LastErrorCode(),
+                platform_.spooler->LastErrorText());
     return false;
   }
   for (const std::string& name : names) {

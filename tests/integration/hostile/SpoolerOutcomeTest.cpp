@@ -369,8 +369,8 @@ TEST_F(SpoolerOutcomeTest, TheSchedulerKilledInTheMiddleOfTheJob) {
   ASSERT_TRUE(installation->Cups().KillScheduler());
   const ProgramResult page = Run({"-manifest", "page.xml"}, seconds(60));
   EXPECT_THAT(page.errors, HasSubstr("Failure to print."));
-  EXPECT_THAT(installation->Log(), HasSubstr("the spooler's printers cannot be read: [The print spooler cannot be "
-                                             "asked for its printers: Cannot connect to the print scheduler"));
+  EXPECT_THAT(installation->Log(), HasSubstr("Downloader - EnumeratePrinters - spooler says 1282 (Cannot connect to "
+                                             "the print scheduler at "));
 }
 
 TEST_F(SpoolerOutcomeTest, ALocaleWithAModifierStillReachesTheScheduler) {

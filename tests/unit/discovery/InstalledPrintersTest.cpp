@@ -118,6 +118,7 @@ TEST_F(InstalledPrintersTest, EnumeratePrintersWantsTheExactName) {
   EXPECT_FALSE(app.EnumeratePrinters("Brivora"));
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - EnumeratePrinters - could not enumerate printers, no action "
                                         "will be taken"));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - EnumeratePrinters - spooler says 1030 (Simulated spooler failure)"));
 }
 
 }  // namespace
