@@ -50,7 +50,11 @@ class CupsDestination {
   bool RequireJob(Failure& failure) const;
 
  private:
-  CupsDestination(HttpConnection http, DestList dest, DestInfo info);
+  CupsDestination(HttpConnection http, DestList dest);
+  // A request about this printer (its URI and the user's name in it).
+  Ipp PrinterRequest(ipp_op_t operation) const;
+  // Cancels the job `jobId` of this printer.
+  bool CancelById(int jobId, Failure& failure);
   // Cancels the job after `failure`; a failed cancel is added to its text.
   void CancelAfterFailure(Failure& failure);
   // Keeps the reason why a job could not be cancelled, for CancelFailure.
@@ -58,7 +62,8 @@ class CupsDestination {
 
   HttpConnection http_;
   DestList dest_;  // one entry: this printer
-  DestInfo info_;
+  std::string resource_;  // where its requests go: "/printers/NAME"
+  std::string uri_;
   int jobId_ = 0;
   int handedOverJob_ = 0;  // the job FinishJob handed over last
   std::string cancelFailure_;

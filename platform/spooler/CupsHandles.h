@@ -93,9 +93,20 @@ bool IsClass(const cups_dest_t& dest);   // a class of printers
 // its language and territory ("de_DE"), or "C" (English) when it has no
 // usable language.
 std::string SchedulerLanguage(std::string_view locale);
-// Makes the calling thread's libcups name that language in its requests
-// from now on. ConnectToScheduler does it for every connection.
-void UseSchedulerLanguage();
+// The language for requests from the user's locale (as libcups reads it:
+// the messages locale, else LC_ALL, LC_MESSAGES, LANG), in IPP's terms
+// ("de-de", "en").
+std::string RequestLanguage();
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// A request of `operation` in the language above. Every request of this
+// layer is made here, never by libcups' own calls, which name the locale
+// as it is.
+Ipp NewRequest(ipp_op_t operation);
 
 // Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
 // 30-second limit for the connection itself, and the reply limit below for

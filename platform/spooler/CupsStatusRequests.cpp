@@ -7,17 +7,12 @@ namespace platform::cups {
 
 namespace {
 
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
-
 // A request of `operation` about the object at `uri` (a printer's or a
 // job's), asking for `attributes` only.
 template <std::size_t N>
-Ipp NewRequest(ipp_op_t operation, const char* uriAttribute, const std::string& uri,
+Ipp AttributesRequest(ipp_op_t operation, const char* uriAttribute, const std::string& uri,
                const std::array<const char*, N>& attributes) {
-  Ipp request(ippNewRequest(operation));
+  Ipp request = cups::NewRequest(operation);
   if (!request) return request;
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, uriAttribute, nullptr, uri.c_str());
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -78,7 +73,7 @@ std::string PrinterUri(const cups_dest_t& dest) {
 bool QueryQueueStatus(http_t* http, const cups_dest_t& dest, SpoolStatus& status, Failure& failure) {
   static constexpr std::array<const char*, 4> kAttributes = {"printer-state", "printer-state-reasons",
                                                              "printer-state-message", "printer-is-accepting-jobs"};
-  Ipp response = Ask(http, NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(dest), kAttributes),
+  Ipp response = Ask(http, AttributesRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(dest), kAttributes),
                      failure);
   if (!response) return false;
   switch (Enum(response.get(), "printer-state")) {
@@ -99,7 +94,7 @@ bool QueryJobStatus(http_t* http, int jobId, SpoolStatus& status, Failure& failu
                                                              "job-printer-state-message"};
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
-  Ipp response = Ask(http, NewRequest(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri, kAttributes), failure);
+  Ipp response = Ask(http, AttributesRequest(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", uri, kAttributes), failure);
   if (!response) return false;
   switch (Enum(response.get(), "job-state")) {
     case IPP_JSTATE_PENDING: status.job = SpoolStatus::Job::Pending; break;

@@ -218,18 +218,21 @@ class SpoolerOutcomeTest : public ::testing::Test {
   void QueueTo(const std::string& uri, const std::string& driver = "Corvane Brivora 500 PCL") {
     ASSERT_TRUE(installation->Cups().AddRawQueue("Brivora", uri, driver)) << installation->Cups().Error();
   }
-  Outcome RunBoth(seconds longest, const std::map<std::string, std::string>& environment = {}) {
+  Outcome RunBoth(seconds longest, const std::map<std::string, std::string>& environment = {},
+                  const std::vector<std::string>& unset = {}) {
     Outcome outcome;
-    outcome.firmware = Run({}, longest, environment);
+    outcome.firmware = Run({}, longest, environment, unset);
     outcome.firmwareLog = installation->Log();
-    outcome.page = Run({"-manifest", "page.xml"}, longest, environment);
+    outcome.page = Run({"-manifest", "page.xml"}, longest, environment, unset);
     outcome.pageLog = installation->Log();
     return outcome;
   }
   ProgramResult Run(const std::vector<std::string>& arguments, seconds longest,
-                    const std::map<std::string, std::string>& environment = {}) {
+                    const std::map<std::string, std::string>& environment = {},
+                    const std::vector<std::string>& unset = {}) {
     ProgramRun run = Isolated(installation->Prepare(arguments, environment));
     run.deadline = longest;
+    run.unsetEnvironment.insert(run.unsetEnvironment.end(), unset.begin(), unset.end());
     ProgramResult result = RunProgram(run);
     EXPECT_TRUE(result.exited) << "killed at the deadline";
     return result;
@@ -375,7 +378,7 @@ TEST_F(SpoolerOutcomeTest, TheSchedulerKilledInTheMiddleOfTheJob) {
 
 TEST_F(SpoolerOutcomeTest, ALocaleWithAModifierStillReachesTheScheduler) {
   ASSERT_NO_FATAL_FAILURE(Install({}, Firmware()));
-  const Outcome outcome = RunBoth(seconds(120), {{"LANG", "de_DE@euro"}, {"LC_ALL", ""}, {"LANGUAGE", ""}});
+  const Outcome outcome = RunBoth(seconds(120), {{"LANG", "de_DE@euro"}}, {"LC_ALL", "LC_MESSAGES", "LANGUAGE"});
   EXPECT_THAT(outcome.firmwareLog, Not(HasSubstr("failed")));
   EXPECT_THAT(outcome.pageLog, Not(HasSubstr("failed")));
   EXPECT_THAT(outcome.page.errors, HasSubstr("A test page has been sent to your printer."));
