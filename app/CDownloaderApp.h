@@ -36,6 +36,9 @@ class CDownloaderApp {
 
   // ---- Start-up, command line, dispatch and shut-down.
   bool InitInstance();
+  // Opens the log when it is not open yet (InitInstance does it first); for
+  // programs that use the shared operations without running a manifest.
+  void OpenLog();
   int ExitInstance();
   bool ParseCmdLine();
   // The system's text for an error code, or "Unknown Error" when it has none.
@@ -106,9 +109,13 @@ class CDownloaderApp {
   bool ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode);
 
   // ---- Raw print jobs (delivery/RawPrintJobs.cpp).
+  // What a file of no bytes is to SendPrintJob: a print file is spooled as
+  // it is; firmware or a localization of no bytes would program nothing,
+  // and is a failure to send.
+  enum class EmptyFile { Spool, Refuse };
   // Sends a file beside the program as one RAW job (nothing for IO_FILE).
   bool SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                    const std::string& documentName);
+                    const std::string& documentName, EmptyFile empty = EmptyFile::Spool);
   bool RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                         const std::string& documentName);
   bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block);

@@ -3,9 +3,16 @@
 #include "platform/mutex/NamedMutexes.h"
 #include "platform/text/TextConversion.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::size_t kMaxNameChars = 254;
+
+int Failure(std::string* failure, std::string why) {
+  if (failure != nullptr) *failure = why.empty() ? "the system gave no reason" : std::move(why);
+  return kMutexFailure;
+}
 
 }  // namespace
 
@@ -36,29 +43,29 @@ std::string InstanceMutexName(std::string_view name, bool global, int osClass) {
 }
 
 int CreateInstanceMutex(platform::NamedMutexes& mutexes, const platform::OsVersionInfo& version,
-                        std::string_view name, bool global) {
+                        std::string_view name, bool global, std::string* failure) {
   const int osClass = OperatingSystemClass(version);
-  if (osClass == 0) return kMutexFailure;
+  if (osClass == 0) return Failure(failure, "the system's version cannot be read");
   const std::string fullName = InstanceMutexName(name, global, osClass);
-  if (fullName.empty()) return kMutexFailure;
+  if (fullName.empty()) return Failure(failure, "the name is too long");
   switch (mutexes.Create(fullName)) {
     case platform::MutexCreateResult::Created: return kMutexCreated;
     case platform::MutexCreateResult::AlreadyExists: return kMutexExisted;
-    case platform::MutexCreateResult::Failed: return kMutexFailure;
+    case platform::MutexCreateResult::Failed: break;
   }
-  return kMutexFailure;
+  return Failure(failure, mutexes.FailureText());
 }
 
 int CheckInstanceMutex(platform::NamedMutexes& mutexes, const platform::OsVersionInfo& version,
-                       std::string_view name, bool global) {
+                       std::string_view name, bool global, std::string* failure) {
   const int osClass = OperatingSystemClass(version);
-  if (osClass == 0) return kMutexFailure;
+  if (osClass == 0) return Failure(failure, "the system's version cannot be read");
   const std::string fullName = InstanceMutexName(name, global, osClass);
-  if (fullName.empty()) return kMutexFailure;
+  if (fullName.empty()) return Failure(failure, "the name is too long");
   switch (mutexes.Open(fullName)) {
     case platform::MutexOpenResult::Exists: return kMutexExists;
     case platform::MutexOpenResult::NotFound: return kMutexNotFound;
-    case platform::MutexOpenResult::Failed: return kMutexFailure;
+    case platform::MutexOpenResult::Failed: break;
   }
-  return kMutexFailure;
+  return Failure(failure, mutexes.FailureText());
 }

@@ -31,7 +31,8 @@ int OperatingSystemClass(const platform::OsVersionInfo& version);
 // global namespace is asked for. Empty when the result is too long.
 std::string InstanceMutexName(std::string_view name, bool global, int osClass);
 
+// On kMutexFailure, `failure` (when given) says why, for the log.
 int CreateInstanceMutex(platform::NamedMutexes& mutexes, const platform::OsVersionInfo& version,
-                        std::string_view name, bool global);
+                        std::string_view name, bool global, std::string* failure = nullptr);
 int CheckInstanceMutex(platform::NamedMutexes& mutexes, const platform::OsVersionInfo& version,
-                       std::string_view name, bool global);
+                       std::string_view name, bool global, std::string* failure = nullptr);

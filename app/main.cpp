@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -36,6 +37,9 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (a log grown beyond `ulimit -f`) fails
+  // as a write, which the log ignores, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const auto information = ProgramInformation(std::vector<std::string>(argv, argv + argc))) {
     std::fputs(information->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,10 +1,10 @@
 // Firmware datecodes: eight decimal digits, compared as numbers.
-#include <cerrno>
-#include <fstream>
+#include <istream>
 
 #include "app/CDownloaderApp.h"
 #include "delivery/DatecodeLineReader.h"
 #include "platform/system/FilePath.h"
+#include "platform/system/InputFile.h"
 #include "platform/text/TextConversion.h"
 
 namespace {
@@ -54,13 +54,19 @@ bool CDownloaderApp::GetFWDateCodes(std::string deviceDatecode, std::string file
 
 bool CDownloaderApp::ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode) {
   const std::string fullPath = GetFullFilePath(firmwareFileName);
-  std::ifstream file(platform::FilePath(fullPath), std::ios::binary);
-  if (fullPath.empty() || !file) {
+  // Opened without waiting: a FIFO or a device at the name is refused at once.
+  platform::InputFile file(platform::FilePath(fullPath));
+  if (fullPath.empty() || !file.IsRegular()) {
     log_->Write("Downloader- ReadDateCodeFromRFUFile - Can't open file %s, error = %u\n", fullPath,
-                static_cast<unsigned>(errno));
+                static_cast<unsigned>(file.ErrorCode()));
+    if (!fullPath.empty() && file.Kind() != platform::InputFileKind::Missing) {
+      log_->Write("Downloader- ReadDateCodeFromRFUFile - [%s] %s", fullPath, platform::DescribeInputFile(file));
+    }
     return false;
   }
-  const std::optional<std::string> found = FindFirmwareDatecode(file, kLinesRead);
+  platform::InputFileBuffer buffer(file);
+  std::istream in(&buffer);
+  const std::optional<std::string> found = FindFirmwareDatecode(in, kLinesRead);
   if (!found) return false;
   datecode = *found;
   return true;

@@ -1,13 +1,12 @@
 #include "delivery/RFUPackager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <new>
 
 #include "app/CDownloaderApp.h"
-#include "delivery/ByteSum.h"
 #include "delivery/ServiceModeSetting.h"
+#include "delivery/StableFileRead.h"
 #include "platform/system/FilePath.h"
 
 namespace {
@@ -32,96 +31,78 @@ std::string RFUPackager::HeaderLines() const {
          "@PJL DEFAULT FLASHSYS =ONBOARDFLASHSYS\n" + std::string(1, kEsc) + "%-12345X\n";
 }
 
-uint32_t RFUPackager::fileSize(const std::string& fileName) {
-  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
-  const std::streamoff end = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  if (end < 0) {
-    log_->Write("RFUPackager -fileSize Unable to open file [%s]", fileName);
-    return kNoSize;
-  }
-  if (static_cast<uint64_t>(end) >= kNoSize) {
-    log_->Write("RFUPackager -fileSize File [%s] is too large for a bundle (%lu bytes)", fileName,
-                static_cast<unsigned long>(end));
-    return kNoSize;
-  }
-  return static_cast<uint32_t>(end);
-}
-
 namespace {
 
-constexpr std::size_t kReadPiece = 1u << 20;
-
-// Appends up to `size` bytes of the open file to the stream in pieces, adding
-// each piece's bytes to the sum while they are still in the cache. Returns
-// how many bytes were read; the stream holds exactly those.
-uint64_t AppendFromFile(std::ifstream& file, uint64_t size, ByteStream& stream, uint32_t& sum) {
-  const std::size_t start = stream.size();
-  stream.resize(start + size);
-  uint64_t done = 0;
-  while (done < size) {
-    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kReadPiece, size - done));
-    uint8_t* piece = stream.data() + start + done;
-    file.read(reinterpret_cast<char*>(piece), static_cast<std::streamsize>(want));
-    const std::size_t got = static_cast<std::size_t>(file.gcount());
-    sum = AddBytes(sum, piece, got);
-    done += got;
-    if (got < want) break;
+// The log's words for a file that was read but must not be sent.
+const char* StableReadProblem(StableRead result) {
+  switch (result) {
+    case StableRead::Whole: return "";
+    case StableRead::ReadFailed: return "could not be read";
+    case StableRead::Shrank: return "shrank while it was read";
+    case StableRead::Grew: return "grew while it was read";
+    case StableRead::Changed: return "changed while it was read";
   }
-  stream.resize(start + done);
-  return done;
+  return "could not be read";
 }
 
 }  // namespace
 
-bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
-  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
-  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  if (size < 0) {
-    log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
-    return false;
+platform::InputFile RFUPackager::OpenFile(const std::string& fileName, const char* unableLine) {
+  platform::InputFile file(platform::FilePath(fileName));
+  if (!file.IsRegular()) {
+    log_->Write(unableLine, fileName);
+    if (file.Kind() != platform::InputFileKind::Missing) {
+      log_->Write("RFUPackager - File [%s] %s", fileName, platform::DescribeInputFile(file));
+    }
   }
-  file.seekg(0);
-  const std::size_t start = stream.size();
-  uint32_t unused = 0;
+  return file;
+}
+
+uint32_t RFUPackager::fileSize(const std::string& fileName) {
+  const platform::InputFile file = OpenFile(fileName, "RFUPackager -fileSize Unable to open file [%s]");
+  if (!file.IsRegular()) return kNoSize;
+  if (file.Size() >= kNoSize) {
+    log_->Write("RFUPackager -fileSize File [%s] is too large for a bundle (%lu bytes)", fileName,
+                static_cast<unsigned long>(file.Size()));
+    return kNoSize;
+  }
+  return static_cast<uint32_t>(file.Size());
+}
+
+bool RFUPackager::AppendFile(platform::InputFile& file, const std::string& fileName, uint64_t size,
+                             ByteStream& stream, uint32_t& sum) {
+  StableRead result = StableRead::ReadFailed;
   try {
-    AppendFromFile(file, static_cast<uint64_t>(size), stream, unused);
+    result = AppendStableFile(file, size, stream, sum);
   } catch (const std::bad_alloc&) {
     log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(size));
-    stream.resize(start);
     return false;
   }
-  if (file.bad()) {
-    log_->Write("RFUPackager -addFile Unable to read file %s", fileName);
-    stream.resize(start);
+  if (result != StableRead::Whole) {
+    // Never a part of the file, nor zeros in place of its missing bytes.
+    log_->Write("RFUPackager -addFile File %s %s, not packed", fileName, std::string(StableReadProblem(result)));
     return false;
   }
   return true;
 }
 
+bool RFUPackager::addFile(ByteStream& stream, const std::string& fileName) {
+  platform::InputFile file = OpenFile(fileName, "RFUPackager -addFile Unable to open file %s");
+  if (!file.IsRegular()) return false;
+  uint32_t unused = 0;
+  return AppendFile(file, fileName, file.Size(), stream, unused);
+}
+
 bool RFUPackager::addFile(const std::string& fileName, uint32_t size, ByteStream& stream, uint32_t& checksum) {
-  std::ifstream file(platform::FilePath(fileName), std::ios::binary);
-  if (!file) {
-    log_->Write("RFUPackager -addFile Unable to open file %s", fileName);
+  platform::InputFile file = OpenFile(fileName, "RFUPackager -addFile Unable to open file %s");
+  if (!file.IsRegular()) return false;
+  if (file.Size() != size) {
+    log_->Write("RFUPackager -addFile File %s has %lu bytes, not the %lu measured, not packed", fileName,
+                static_cast<unsigned long>(file.Size()), static_cast<unsigned long>(size));
     return false;
   }
-  // The bytes are read straight into the stream: the bundle is held once.
-  const std::size_t start = stream.size();
   uint32_t sum = 0;
-  uint64_t got = 0;
-  try {
-    got = AppendFromFile(file, size, stream, sum);
-  } catch (const std::bad_alloc&) {
-    log_->Write("RFUPackager -addFile Unable to allocate %lu bytes", static_cast<unsigned long>(size));
-    stream.resize(start);
-    return false;
-  }
-  if (got != size) {
-    // A file that shrank since it was measured: never zeros in its place.
-    log_->Write("RFUPackager -addFile File %s gave %lu of its %lu bytes", fileName, static_cast<unsigned long>(got),
-                static_cast<unsigned long>(size));
-    stream.resize(start);
-    return false;
-  }
+  if (!AppendFile(file, fileName, size, stream, sum)) return false;
   log_->Write("RFUPackager -addFile Checksum of file %s 0x%lx", fileName, static_cast<unsigned long>(sum));
   checksum = sum;
   return true;
@@ -136,6 +117,13 @@ bool RFUPackager::package(ByteStream& stream, const std::string& localizationFil
   if (localizationSize == kNoSize || firmwareSize == kNoSize) return false;
   log_->Write("RFUPackager -package File sizes (bytes): Localization %lu, Firmware %lu",
               static_cast<unsigned long>(localizationSize), static_cast<unsigned long>(firmwareSize));
+  // A bundle without firmware would program nothing: the printer is told
+  // to update and takes no data. (An empty localization is no harm.)
+  if (firmwareSize == 0) {
+    log_->Write("RFUPackager -package Firmware file [%s] is empty, no bundle", firmwareFileName);
+    emptyFirmware_ = true;
+    return false;
+  }
   const uint64_t dataSize = uint64_t{localizationSize} + firmwareSize;
   const uint64_t padded = (dataSize + 3) / 4 * 4;
   // The bundle goes to the printer as one job whose length is a 32-bit

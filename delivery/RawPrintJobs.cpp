@@ -1,17 +1,18 @@
 // Everything the printer is given as data goes through the spooler as one
 // RAW job: a file beside the program, or bytes held in memory.
 #include <cerrno>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
 
 #include "app/CDownloaderApp.h"
 #include "delivery/SpoolJobWatch.h"
+#include "delivery/StableFileRead.h"
 #include "platform/loop/MessageLoop.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/system/HeldTerminationSignals.h"
 #include "platform/system/FilePath.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/PathSeparators.h"
 #include "platform/system/SystemServices.h"
 #include "platform/text/TextConversion.h"
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxPathChars = 260;
 }  // namespace
 
 bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                                  const std::string& documentName) {
+                                  const std::string& documentName, EmptyFile empty) {
   log_->Write("Downloader - SendPrintJob - File name [%s] Printer name [%s]", fileName, printerName);
   log_->Write("Downloader - SendPrintJob - eIoType [%i] Document Name [%s]", static_cast<int>(ioType), documentName);
   const std::string fullPath = GetFullFilePath(fileName);
@@ -36,6 +37,10 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
   ByteStream block;
   if (!ReadFileWithAlloc(fullPath, &size, &block)) {
     log_->Write("Downloader - SendPrintJob - Failed to find or read file [%s], exiting.", fullPath);
+    return false;
+  }
+  if (size == 0 && empty == EmptyFile::Refuse) {
+    log_->Write("Downloader - SendPrintJob - File [%s] is empty: nothing to send to the printer, exiting.", fullPath);
     return false;
   }
   log_->Write("Downloader - SendPrintJob - Live, download of binary (RFU) starts");
@@ -174,45 +179,50 @@ bool CDownloaderApp::FollowSpoolJob(uint64_t printer, uint32_t length) {
 bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {
   log_->Write("Downloader: ReadFileWithAlloc()");
   if (size == nullptr || block == nullptr) return false;
-  std::ifstream file(platform::FilePath(fileName), std::ios::binary | std::ios::ate);
-  if (!file) {
+  // Opened without waiting: a FIFO or a device at the name is refused at once.
+  platform::InputFile file(platform::FilePath(fileName));
+  if (!file.IsRegular()) {
     log_->Write("Downloader - ReadFileWithAlloc: CreateFile() (open existing) failed");
-    return false;
-  }
-  const std::streamoff end = file.tellg();
-  if (end < 0) {
-    log_->Write("Downloader - ReadFileWithAlloc: GetFileSize() failed");
+    if (file.Kind() != platform::InputFileKind::Missing) {
+      log_->Write("Downloader - ReadFileWithAlloc: [%s] %s", fileName, platform::DescribeInputFile(file));
+    }
     return false;
   }
   // One job carries at most 4 GiB - 2 bytes: the length is a 32-bit count
   // and its largest value means failure.
-  if (static_cast<uint64_t>(end) >= std::numeric_limits<uint32_t>::max()) {
+  if (file.Size() >= std::numeric_limits<uint32_t>::max()) {
     log_->Write("Downloader - ReadFileWithAlloc: file of %lu bytes is too large to send",
-                static_cast<unsigned long>(end));
+                static_cast<unsigned long>(file.Size()));
     return false;
   }
-  *size = static_cast<uint32_t>(end);
+  *size = static_cast<uint32_t>(file.Size());
+  block->clear();
+  uint32_t unused = 0;
+  StableRead result = StableRead::ReadFailed;
   try {
-    block->resize(*size);  // overwritten by the read at once
+    result = AppendStableFile(file, *size, *block, unused);
   } catch (const std::bad_alloc&) {
     log_->Write("Downloader - ReadFileWithAlloc: Failed to allocate file memory");
     return false;
   }
-  file.seekg(0);
-  file.read(reinterpret_cast<char*>(block->data()), static_cast<std::streamsize>(*size));
-  // A file that shrank since it was measured must not go out with zeros in
-  // place of its missing bytes.
-  if (file.bad() || static_cast<uint64_t>(file.gcount()) != *size) {
-    log_->Write("Downloader - ReadFileWithAlloc: ReadFile() failed");
-    return false;
+  switch (result) {
+    case StableRead::Whole:
+      return true;
+    // What was read would be a part of the file only (an installer still
+    // copying it): never sent.
+    case StableRead::Grew:
+      log_->Write("Downloader - ReadFileWithAlloc: file %s grew while it was read, not sent", fileName);
+      return false;
+    case StableRead::Changed:
+      log_->Write("Downloader - ReadFileWithAlloc: file %s changed while it was read, not sent", fileName);
+      return false;
+    case StableRead::Shrank:
+    case StableRead::ReadFailed:
+      break;
   }
-  // Nor one that grew meanwhile (an installer still copying it): what was
-  // read would be the first part of the file only.
-  if (file.peek() != std::ifstream::traits_type::eof()) {
-    log_->Write("Downloader - ReadFileWithAlloc: file %s grew while it was read, not sent", fileName);
-    return false;
-  }
-  return true;
+  // Never zeros in place of missing bytes.
+  log_->Write("Downloader - ReadFileWithAlloc: ReadFile() failed");
+  return false;
 }
 
 std::string CDownloaderApp::GetFullFilePath(const std::string& fileName) {

@@ -1,13 +1,15 @@
 #include "device/CDeviceInfo.h"
 
-#include <cerrno>
-#include <fstream>
+#include <istream>
 
 #include "app/CDownloaderApp.h"
+#include "platform/dom/Dom.h"
 #include "platform/http/HttpClient.h"
 #include "platform/library/LibraryLoader.h"
 #include "platform/system/FilePath.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/SystemServices.h"
+#include "platform/text/LocaleText.h"
 #include "platform/usb/BulkChannelApi.h"
 
 namespace {
@@ -120,14 +122,36 @@ bool CDeviceInfo::Get_Device_Info(eIoType kind, std::string host, std::string pa
   }
 }
 
+std::string CDeviceInfo::DocumentText(std::string_view bytes) {
+  std::string text;
+  std::string reason;
+  switch (platform::DecodeDeclaredXml(bytes, text, reason)) {
+    case platform::DeclaredEncoding::kFollowed:
+      return text;
+    case platform::DeclaredEncoding::kUnusable:
+      log_->Write("DeviceInfo: the document's own encoding cannot be followed (%s); read in the user's character set",
+                  reason);
+      break;
+    case platform::DeclaredEncoding::kNone:
+      break;
+  }
+  return platform::LocaleBytesToUtf8(bytes);
+}
+
 bool CDeviceInfo::ReadDocumentFile(const std::string& pagePath) {
   // The page's file in the current folder; its lines run together.
   const std::string fileName = PageShortName(pagePath);
-  std::ifstream file(platform::FilePath(fileName));
-  if (!file) {
-    log_->Write("DeviceInfoCan't open file %s, error = %u\n", fileName, static_cast<unsigned>(errno));
+  // Opened without waiting: a FIFO or a device at the name is refused at once.
+  platform::InputFile input(platform::FilePath(fileName));
+  if (!input.IsRegular()) {
+    log_->Write("DeviceInfoCan't open file %s, error = %u\n", fileName, static_cast<unsigned>(input.ErrorCode()));
+    if (input.Kind() != platform::InputFileKind::Missing) {
+      log_->Write("DeviceInfo: [%s] %s", fileName, platform::DescribeInputFile(input));
+    }
     return true;
   }
+  platform::InputFileBuffer buffer(input);
+  std::istream file(&buffer);
   for (std::string line; std::getline(file, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     *m_pDocument += line;

@@ -6,6 +6,7 @@
 // its first call.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "discovery/PrinterConnection.h"
 
@@ -45,6 +46,10 @@ class CDeviceInfo {
 
  private:
   bool ReadDocumentFile(const std::string& pagePath);
+  // A document's bytes from the printer as text: in the encoding they name
+  // (a byte order mark or the XML declaration), else in the user's
+  // character set.
+  std::string DocumentText(std::string_view bytes);
 
   CDownloaderApp& app_;
   CDebug* log_;

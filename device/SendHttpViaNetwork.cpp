@@ -1,6 +1,7 @@
 // One HTTP exchange with the printer's embedded web server on port 8080.
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "device/HttpStatusLine.h"
 #include "platform/http/HttpClient.h"
 #include "platform/text/LocaleText.h"
 #include "platform/text/TextConversion.h"
@@ -16,6 +17,8 @@ constexpr unsigned kExchangeTimeoutMs = 60000;
 // terminator.
 constexpr std::size_t kHeaderBufferChars = 512;
 
+// The log's lines are printf-style formats: a document written to it shows
+// "[percent]" for each "%".
 std::string ReplacePercent(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -98,11 +101,17 @@ bool CDeviceInfo::SendHttpViaNetwork(eHTTPRequestType type, std::string pagePath
   const std::string headers = TrimWhiteSpace(response.rawHeaders);
   if (type == HTTP_PUT) {
     log_->Write("DeviceInfo: SendHttpViaNetwork PUT complete. Response [%s]", headers);
+    // Only a 2xx answer means the printer took the document.
+    const std::string statusLine = StatusLineOf(response.rawHeaders);
+    if (!IsSuccessStatus(statusLine)) {
+      log_->Write("DeviceInfo: SendHttpViaNetwork PUT refused by the printer [%s]", statusLine);
+      return false;
+    }
     return true;
   }
   log_->Write("DeviceInfo: SendHttpViaNetwork response: [%s]", headers);
-  *m_pDocument = ReplacePercent(platform::LocaleBytesToUtf8(response.body));
-  log_->Write("%s", *m_pDocument);
+  *m_pDocument = DocumentText(response.body);
+  log_->Write("%s", ReplacePercent(*m_pDocument));
   log_->Write("DeviceInfo: SendHttpViaNetwork GET complete.");
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "device/HttpStatusLine.h"
 #include "platform/library/LibraryLoader.h"
 #include "platform/loop/MessageLoop.h"
 #include "platform/text/LocaleText.h"
@@ -129,14 +130,31 @@ bool CDeviceInfo::SendHttpViaUSB(eHTTPRequestType type, std::string pagePath) {
         }
       }
     } while (got != 0 && got % kPacketMultiple == 0);
-    // After a PUT the answer follows the text that was sent.
-    *m_pDocument += platform::LocaleBytesToUtf8(received);
+    // After a PUT the answer follows the text that was sent. The header is
+    // in the user's character set; the document after it may name its own
+    // encoding.
+    const std::size_t blankLine = received.find("\r\n\r\n");
+    if (type == HTTP_GET && blankLine != std::string::npos) {
+      *m_pDocument += platform::LocaleBytesToUtf8(std::string_view(received).substr(0, blankLine + 4)) +
+                      DocumentText(std::string_view(received).substr(blankLine + 4));
+    } else {
+      *m_pDocument += platform::LocaleBytesToUtf8(received);
+    }
 
     log_->Write("DeviceInfo: SendHttpViaUsb response: ");
     log_->Write("%s", *m_pDocument);
     if (!RemoveHttpHeader(*m_pDocument)) {
       closeBulk();
       return false;
+    }
+    // Only a 2xx answer means the printer took the document.
+    if (type == HTTP_PUT) {
+      const std::string statusLine = StatusLineOf(platform::LocaleBytesToUtf8(received));
+      if (!IsSuccessStatus(statusLine)) {
+        log_->Write("DeviceInfo: SendHttpViaUsb PUT refused by the printer [%s]", statusLine);
+        closeBulk();
+        return false;
+      }
     }
     RemoveHttpFooter(*m_pDocument);
   } catch (const std::exception&) {

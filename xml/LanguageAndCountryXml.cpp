@@ -26,7 +26,9 @@ void ProductConfigDyn::BuildLanguageAndCountryXML(const std::string& language, c
     if (IsKeptFeature(feature)) features += Element("dd:ProductFeatures", feature);
   }
 
-  std::string text = "<prdcfgdyn:ProductConfigDyn" + rootAttributeText + ">";
+  // The printer may declare a prefix below its root: the settings document,
+  // which has only the root in common with it, declares it there.
+  std::string text = "<prdcfgdyn:ProductConfigDyn" + rootAttributeText + DeclarationsMissingFromTheRoot() + ">";
   text += "<prdcfgdyn:ProductSettings>";
   if (kind == kPreferredLanguage || kind == kPromptPreferredLanguage) {
     text += "<prdcfgdyn:ProductLanguage>" + Element("dd:PreferredLanguage", language) +

@@ -1,9 +1,12 @@
 #pragma once
 // The printer's configuration document (/DevMgmt/ProductConfigDyn.xml): its
 // language, country, firmware date, make and model, features and languages.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "xml/NamespaceScope.h"
 #include "xml/XML_PARSER.h"
 
 class ProductConfigDyn : public XML_PARSER {
@@ -34,4 +37,18 @@ class ProductConfigDyn : public XML_PARSER {
   // " name=\"value\"" for every attribute of the root, the value escaped
   // for writing back.
   std::string rootAttributeText;
+
+ private:
+  void NotePrefixUses();
+  // " xmlns:p=\"URI\"" for every prefix the settings document uses that the
+  // root does not declare, with the URI the printer's document binds it to.
+  std::string DeclarationsMissingFromTheRoot() const;
+
+  NamespaceScope scope_;
+  std::set<std::string> rootDeclaredPrefixes_;
+  std::set<std::string> rootAttributePrefixes_;  // of the root's other attributes
+  // The URI each prefix is bound to where the document first uses it (in an
+  // element's or an attribute's name): within the settings, and anywhere.
+  std::map<std::string, std::string> settingsPrefixUris_;
+  std::map<std::string, std::string> prefixUris_;
 };

@@ -59,6 +59,10 @@ class XML_PARSER {
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
   const std::string& Text() const { return text_; }
+  bool IsElementNode() const { return currentNode_.Type() == platform::DomNodeType::Element; }
+  // The visited element's attributes, names and values in the same order.
+  const std::vector<std::string>& AttributeNames() const { return attributeNames_; }
+  const std::vector<std::string>& AttributeValues() const { return attributeValues_; }
 
  private:
   void Walk(const platform::DomNode& node);

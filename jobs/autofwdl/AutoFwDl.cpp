@@ -50,8 +50,9 @@ bool AutoFwDl::start(std::string xml) {
   // From the first byte of firmware until the printer has restarted, the
   // machine must not shut down.
   inhibitor_ = app_->InhibitShutdown();
+  // Firmware of no bytes programs nothing: not sent is not updated.
   if (!app_->SendPrintJob(connection_.printerName, current_->fileName, connection_.ioType,
-                          app_->LoadText(text::kPrinterUpdateTitle))) {
+                          app_->LoadText(text::kPrinterUpdateTitle), CDownloaderApp::EmptyFile::Refuse)) {
     log_->Write("AutoFwDl-start - SendPrintJob failed");
     inhibitor_.reset();
     return false;

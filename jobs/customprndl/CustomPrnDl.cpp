@@ -76,16 +76,21 @@ int CustomPrnDl::startImpl(std::string xml) {
 
   platform::NamedMutexes& mutexes = *app_->Platform().mutexes;
   const platform::OsVersionInfo version = app_->Platform().system->VersionInfo();
-  const int download = CheckInstanceMutex(mutexes, version, kFwLocDownloadMutex, true);
+  std::string failure;
+  const int download = CheckInstanceMutex(mutexes, version, kFwLocDownloadMutex, true, &failure);
   if (download == kMutexExists) {
     log_->Write("CustomPrnDl -startImpl %s mutex exists. Exit.", std::string(kFwLocDownloadMutex));
     return kFirmwareDownloadRunning;
   }
-  if (download == kMutexFailure) return kMutexFailed;
-  const int own = CreateInstanceMutex(mutexes, version, kCustomPrintMutex, true);
+  if (download == kMutexFailure) {
+    log_->Write("CustomPrnDl -startImpl %s mutex cannot be checked: %s", std::string(kFwLocDownloadMutex), failure);
+    return kMutexFailed;
+  }
+  const int own = CreateInstanceMutex(mutexes, version, kCustomPrintMutex, true, &failure);
   if (own == kMutexExisted) {
     log_->Write("CustomPrnDl -startImpl %s mutex exists. Continue.", std::string(kCustomPrintMutex));
   } else if (own == kMutexFailure) {
+    log_->Write("CustomPrnDl -startImpl %s mutex cannot be created: %s", std::string(kCustomPrintMutex), failure);
     return kMutexFailed;
   }
 

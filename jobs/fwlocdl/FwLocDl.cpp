@@ -129,8 +129,13 @@ int FwLocDl::startImpl(std::string xml) {
 }
 
 int FwLocDl::TakeInstanceMutex() {
+  std::string failure;
   const int created = CreateInstanceMutex(*application_->Platform().mutexes,
-                                          application_->Platform().system->VersionInfo(), kFwLocMutex, true);
+                                          application_->Platform().system->VersionInfo(), kFwLocMutex, true,
+                                          &failure);
+  if (created != kMutexCreated && created != kMutexExisted) {
+    log_->Write("FwLocDl -startImpl %s mutex cannot be created: %s", std::string(kFwLocMutex), failure);
+  }
   if (created == kMutexExisted) {
     log_->Write("FwLocDl -startImpl %s mutex exists.", std::string(kFwLocMutex));
     // The other instance's window comes to the front; it may not be up yet

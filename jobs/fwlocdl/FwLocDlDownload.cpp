@@ -65,7 +65,8 @@ int FwLocDl::SendPrintJob() {
     if (!packager.package(bundleStream, application_->GetFullFilePath(localizationToSend->fileName),
                           application_->GetFullFilePath(firmwareToSend->fileName))) {
       log_->Write("FwLocDl -SendPrintJob - Packaging failed");
-      return fwloc::kPackagingFailed;
+      // Empty firmware is nothing to send: the send's failure, not the packing's.
+      return packager.EmptyFirmware() ? fwloc::kSendFailed : fwloc::kPackagingFailed;
     }
     return SendPrepared(Joined(localizationToSend->waitStates, firmwareToSend->waitStates),
                         Joined(localizationToSend->exitStates, firmwareToSend->exitStates), kPrinterUpdate,
@@ -85,6 +86,12 @@ int FwLocDl::SendPrintJob() {
                              : "FwLocDl -SendPrintJob - FW Packaging failed");
     return fwloc::kPackagingFailed;
   }
+  if (bundleStream.empty()) {
+    // A file of no bytes: nothing would reach the printer, and the progress
+    // dialog would tell the user of an update that never happened.
+    log_->Write("FwLocDl -SendPrintJob - File [%s] is empty, nothing to send", fileName);
+    return fwloc::kSendFailed;
+  }
   if (localization) {
     return SendPrepared(localizationToSend->waitStates, localizationToSend->exitStates, kPrinterUpdate,
                         int64_t{localizationToSend->programmingTime} + entry.rebootTime);
@@ -99,13 +106,18 @@ int FwLocDl::SendPrepared(const std::vector<std::string>& waitStates, const std:
     log_->Write("FwLocDl -SendPrintJob - WaitFor failed");
     return fwloc::kPrinterNotReady;
   }
+  std::string failure;
   const int mutex = CreateInstanceMutex(*application_->Platform().mutexes,
-                                        application_->Platform().system->VersionInfo(), kFwLocDownloadMutex, true);
+                                        application_->Platform().system->VersionInfo(), kFwLocDownloadMutex, true,
+                                        &failure);
   if (mutex == kMutexExisted) {
     log_->Write("FwLocDl -SendPrintJob %s mutex exists.", std::string(kFwLocDownloadMutex));
     return fwloc::kDownloadRunning;
   }
-  if (mutex != kMutexCreated) return mutex;
+  if (mutex != kMutexCreated) {
+    log_->Write("FwLocDl -SendPrintJob %s mutex cannot be created: %s", std::string(kFwLocDownloadMutex), failure);
+    return mutex;
+  }
 
   const bool sending = !bundleStream.empty();
   if (application_->printerRediscovered && sending) {

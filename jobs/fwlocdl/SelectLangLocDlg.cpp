@@ -1,5 +1,6 @@
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 
+#include <set>
 #include <string_view>
 
 #include "app/CDownloaderApp.h"
@@ -206,10 +207,14 @@ void SelectLangLocDlg::FillLists() {
 void SelectLangLocDlg::FillList(platform::DropDownList& list, const std::map<std::string, std::string>& names,
                                 const std::vector<std::string>& supported, bool skipUnknown) {
   int result = 0;
+  // A code the printer lists again is in the list already: each entry comes
+  // once, however long the printer's list (a sorted list takes each added
+  // entry in time that grows with its length).
+  std::set<std::string_view> added;
   for (const std::string& key : supported) {
     if (skipUnknown && key == kUnknownKey) continue;
     const auto name = names.find(key);
-    if (name == names.end()) continue;
+    if (name == names.end() || !added.insert(name->first).second) continue;
     result = list.AddString(name->second);
     if (result < 0) log_->Write("SelectLangDlgAddString return %d", result);
   }

@@ -1,29 +1,37 @@
 #include "platform/dom/DocumentFileBytes.h"
 
-#include <fstream>
+#include "platform/system/InputFile.h"
 
 namespace platform {
 
 bool ReadDocumentFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& reason) {
   bytes.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot open the file";
+  // Opened without waiting: a FIFO or a device at the name is refused at once.
+  InputFile in(path);
+  if (!in.IsRegular()) {
+    reason = in.Kind() == InputFileKind::Folder       ? "the name is a folder, not a file"
+             : in.Kind() == InputFileKind::NotRegular ? "not a regular file (a FIFO, a device or a socket)"
+                                                      : "cannot open the file";
+    return false;
+  }
+  if (in.Size() > kMaxDocumentFileBytes) {
+    reason = "file too large";
     return false;
   }
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const std::optional<std::size_t> got = in.Read(chunk, sizeof chunk);
+    if (!got) {
+      reason = "cannot read the file";
+      return false;
+    }
+    if (*got == 0) return true;
+    bytes.append(chunk, *got);
     if (bytes.size() > kMaxDocumentFileBytes) {
       reason = "file too large";
       return false;
     }
   }
-  if (in.bad()) {
-    reason = "cannot read the file";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace platform

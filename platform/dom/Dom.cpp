@@ -176,7 +176,67 @@ bool ReadWithinLimits(pugi::xml_document& document, std::string_view bytes, pugi
   return false;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The value of the encoding pseudo-attribute of an XML declaration at the
+// start of ASCII-compatible bytes; empty when there is none.
+std::string_view DeclaredEncodingName(std::string_view bytes) {
+  if (!bytes.starts_with("<?xml") || bytes.size() < 6 || !IsBlank(bytes[5])) return {};
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  std::size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos || at + 8 >= declaration.size()) return {};
+  at += 8;
+  while (at < declaration.size() && IsBlank(declaration[at])) ++at;
+  if (at >= declaration.size() || declaration[at] != '=') return {};
+  ++at;
+  while (at < declaration.size() && IsBlank(declaration[at])) ++at;
+  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+  const std::size_t close = declaration.find(declaration[at], at + 1);
+  if (close == std::string_view::npos) return {};
+  return declaration.substr(at + 1, close - at - 1);
+}
+
+bool IsUtf8Name(std::string_view name) {
+  if (name.size() != 5) return false;
+  const std::string_view wanted = "utf-8";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 }  // namespace
+
+DeclaredEncoding DecodeDeclaredXml(std::string_view bytes, std::string& utf8, std::string& reason) {
+  reason.clear();
+  std::string_view afterBom = bytes;
+  const bool utf8Bom = afterBom.starts_with(kUtf8Bom);
+  if (utf8Bom) afterBom.remove_prefix(kUtf8Bom.size());
+  // UTF-16 and UTF-32, with or without a byte order mark, start with a zero
+  // byte or one of the marks' bytes; ASCII-compatible text does not.
+  const bool wide = !bytes.empty() && (bytes[0] == '\0' || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                                       (bytes.size() > 1 && bytes[1] == '\0'));
+  const std::string_view name = wide ? std::string_view() : DeclaredEncodingName(afterBom);
+  if (!wide && !utf8Bom && name.empty()) return DeclaredEncoding::kNone;
+  // UTF-8 needs no conversion (and no second reading).
+  if (!wide && (name.empty() || IsUtf8Name(name))) {
+    utf8.assign(afterBom);
+    return DeclaredEncoding::kFollowed;
+  }
+  std::string encoding;
+  if (!CheckWellFormed(bytes, false, reason, &encoding)) return DeclaredEncoding::kUnusable;
+  if (encoding.empty()) {
+    utf8.assign(afterBom);
+    return DeclaredEncoding::kFollowed;
+  }
+  std::string converted;
+  if (!ConvertXmlToUtf8(bytes, encoding, converted, reason)) return DeclaredEncoding::kUnusable;
+  utf8 = std::move(converted);
+  return DeclaredEncoding::kFollowed;
+}
 
 bool IsWellFormedXml(std::string_view bytes, bool forceUtf8, std::string& reason) {
   return CheckWellFormed(bytes, forceUtf8, reason, nullptr);

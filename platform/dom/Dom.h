@@ -85,6 +85,20 @@ class DomDocument {
   std::string lastError_;
 };
 
+// How a document's bytes say what they are encoded in.
+enum class DeclaredEncoding {
+  kNone,      // no byte order mark, no encoding in an XML declaration
+  kFollowed,  // read in the encoding they name; the text is UTF-8
+  kUnusable,  // they name one that cannot be followed (unknown, bytes not in it)
+};
+
+// The text of a document's bytes in UTF-8 when they name their encoding: a
+// byte order mark, or an XML declaration with an encoding (any encoding the
+// XML parser knows). A declaration of another encoding than UTF-8 is made
+// to name UTF-8, as LoadFile does. With kNone and kUnusable the text is
+// left alone; kUnusable gives the reason.
+DeclaredEncoding DecodeDeclaredXml(std::string_view bytes, std::string& utf8, std::string& reason);
+
 // True when the bytes are well-formed, namespace-well-formed XML. With
 // forceUtf8 the bytes are read as UTF-8 whatever they declare; otherwise the
 // byte order mark and declaration decide. On false, reason says why.

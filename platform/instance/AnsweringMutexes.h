@@ -13,6 +13,7 @@ class AnsweringMutexes : public NamedMutexes {
 
   MutexCreateResult Create(std::string_view name) override;
   MutexOpenResult Open(std::string_view name) override { return mutexes_.Open(name); }
+  std::string FailureText() const override { return mutexes_.FailureText(); }
 
  private:
   NamedMutexes& mutexes_;

@@ -1,10 +1,11 @@
 #include "platform/language/LocaleUiLanguages.h"
 
-#include <fstream>
+#include <istream>
 #include <optional>
 #include <string_view>
 
 #include "platform/language/LocaleLanguageIds.h"
+#include "platform/system/InputFile.h"
 
 namespace platform {
 namespace {
@@ -12,7 +13,11 @@ namespace {
 // The LANG assignment of a locale file ("LANG=de_DE.UTF-8", quotes allowed),
 // or nothing.
 std::optional<std::string> LangOfFile(const std::string& path) {
-  std::ifstream in(path);
+  // Opened without waiting: a FIFO at the name is refused at once.
+  InputFile file(path);
+  if (!file.IsRegular()) return std::nullopt;
+  InputFileBuffer buffer(file);
+  std::istream in(&buffer);
   std::string line;
   std::optional<std::string> value;
   while (std::getline(in, line)) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/system/InputFile.h"
+
 namespace platform {
 namespace {
 
@@ -33,6 +35,15 @@ std::unique_ptr<LoadedLibrary> DlopenLibraryLoader::Load(const std::string& name
   if (name.empty() || name.find('\0') != std::string::npos) {
     errorText = "invalid library name";
     return nullptr;
+  }
+  if (name.find('/') != std::string::npos) {
+    // The loader's own open would wait for a writer at a FIFO: what stands
+    // at the name is looked at first, without waiting.
+    const InputFile file(name);
+    if (!file.IsRegular()) {
+      errorText = name + ": " + DescribeInputFile(file);
+      return nullptr;
+    }
   }
   dlerror();  // forget an earlier failure
   void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

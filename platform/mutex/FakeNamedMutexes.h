@@ -19,6 +19,8 @@ class FakeNamedMutexes : public NamedMutexes {
   // Make every Create or Open fail.
   bool failCreate = false;
   bool failOpen = false;
+  // What FailureText says after a failure.
+  std::string failureText = "the lock folder cannot be used";
   // The names passed to each call, in order, to check the names the caller built.
   std::vector<std::string> createCalls;
   std::vector<std::string> openCalls;
@@ -36,6 +38,8 @@ class FakeNamedMutexes : public NamedMutexes {
     if (failOpen) return MutexOpenResult::Failed;
     return IsHeld(name) ? MutexOpenResult::Exists : MutexOpenResult::NotFound;
   }
+
+  std::string FailureText() const override { return failCreate || failOpen ? failureText : std::string(); }
 
  private:
   bool IsHeld(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Named mutexes shared by the processes of the program. A created mutex is
 // held until the process ends; the kernel releases it however it ends.
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,6 +14,8 @@ class NamedMutexes {
   virtual ~NamedMutexes() = default;
   virtual MutexCreateResult Create(std::string_view name) = 0;
   virtual MutexOpenResult Open(std::string_view name) = 0;
+  // Why the last Create or Open failed, for the log; empty when not known.
+  virtual std::string FailureText() const { return {}; }
 };
 
 }  // namespace platform

@@ -22,6 +22,7 @@
 // file of the same name be locked beside it.
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,11 +48,14 @@ class OfdLockMutexes : public NamedMutexes {
   // when its file or the user's temporary folder was never made); Failed as
   // for Create.
   MutexOpenResult Open(std::string_view name) override;
+  // The folder or file at fault and the system's reason.
+  std::string FailureText() const override { return failure_; }
 
  private:
   LockPlaces places_;
   uid_t uid_;
   std::vector<UniqueFd> held_;  // locked files, closed with the object
+  std::string failure_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,20 @@ std::string ErrorText(int code) { return std::generic_category().message(code); 
 bool IsPermissionError(int code) { return code == EACCES || code == EPERM || code == EROFS; }
 
 std::string KeyText(std::string_view path) { return "HKEY_LOCAL_MACHINE\\" + std::string(path); }
+
+// How long a file must have been left alone before what was read of it is
+// kept: far longer than any file system's clock tick.
+constexpr std::chrono::seconds kSettleTime{1};
+
+// Whether the file was last modified and changed before the moment.
+bool SettledBefore(const StoreFileIdentity& identity, std::chrono::system_clock::time_point moment) {
+  const auto since = moment.time_since_epoch();
+  const auto stamp = [](long long seconds, long nanoseconds) {
+    return std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+  };
+  return stamp(identity.modifiedSeconds, identity.modifiedNanoseconds) < since &&
+         stamp(identity.changedSeconds, identity.changedNanoseconds) < since;
+}
 
 // Writes go to the file a symbolic link names, so that the link stays.
 std::string WriteTarget(const std::string& path) {
@@ -40,6 +55,12 @@ std::string FileRegistry::DefaultPath() {
 }
 
 std::string FileRegistry::LastProblem() const { return problem_; }
+
+bool FileRegistry::StoreExists() {
+  std::error_code error;
+  // A folder that cannot be searched hides the store: it counts as there.
+  return std::filesystem::exists(path_, error) || error;
+}
 
 template <typename Body>
 RegStatus FileRegistry::Guarded(Body&& body) noexcept {
@@ -62,7 +83,19 @@ RegStatus FileRegistry::Done(RegStatus status, std::string problem) {
   return status;
 }
 
-RegStatus FileRegistry::Load(const std::string& file, Store& store) {
+RegStatus FileRegistry::Load(const std::string& file, Store& store, bool fresh) {
+  // Taken before the read: a change after it gives another identity the
+  // next time, so what is kept is never older than what the file holds.
+  const std::optional<StoreFileIdentity> identity = IdentityOfFile(file);
+  // A file changed a moment ago may change again within the same tick of
+  // the file system's clock, with the same size: then only its bytes would
+  // tell, so such a file is read again each time.
+  const bool settled = identity && SettledBefore(*identity, std::chrono::system_clock::now() - kSettleTime);
+  if (!fresh && identity && lastRead_ && lastRead_->file == file && lastRead_->identity == *identity) {
+    store = lastRead_->store;
+    return Done(RegStatus::Ok);
+  }
+  lastRead_.reset();
   std::string bytes;
   FileFailure failure;
   store = Store{};
@@ -72,6 +105,8 @@ RegStatus FileRegistry::Load(const std::string& file, Store& store) {
     case WholeFileRead::TooLarge:
       return Done(RegStatus::StoreUnreadable,
                   "registry store " + file + " is larger than 16 MiB; it is not read");
+    case WholeFileRead::NotARegularFile:
+      return Done(RegStatus::StoreUnreadable, "registry store " + file + " cannot be read: " + failure.step);
     case WholeFileRead::Failed:
       return Done(IsPermissionError(failure.code) ? RegStatus::AccessDenied : RegStatus::Failed,
                   "registry store " + file + " cannot be read: " + failure.step + ": " +
@@ -80,14 +115,16 @@ RegStatus FileRegistry::Load(const std::string& file, Store& store) {
       break;
   }
   store.exists = true;
-  if (bytes.empty()) return Done(RegStatus::Ok);  // an empty file is an empty store
-  std::string text;
-  RegFileError fault;
-  if (!DecodeRegFile(bytes, store.encoding, text, fault) ||
-      !RegDocument::Parse(text, store.document, fault)) {
-    return Done(RegStatus::StoreUnreadable, "registry store " + file + " line " +
-                                                std::to_string(fault.line) + ": " + fault.what);
+  if (!bytes.empty()) {  // an empty file is an empty store
+    std::string text;
+    RegFileError fault;
+    if (!DecodeRegFile(bytes, store.encoding, text, fault) ||
+        !RegDocument::Parse(text, store.document, fault)) {
+      return Done(RegStatus::StoreUnreadable, "registry store " + file + " line " +
+                                                  std::to_string(fault.line) + ": " + fault.what);
+    }
   }
+  if (settled) lastRead_ = LastRead{file, *identity, store};
   return Done(RegStatus::Ok);
 }
 
@@ -126,7 +163,7 @@ RegStatus FileRegistry::Update(const Edit& edit) {
 
   // Read again under the lock: another process may have written meanwhile.
   Store store;
-  if (const RegStatus status = Load(target, store); status != RegStatus::Ok) return status;
+  if (const RegStatus status = Load(target, store, true); status != RegStatus::Ok) return status;
   std::optional<std::string> text;
   if (const RegStatus status = edit(store.document, text); status != RegStatus::Ok || !text) {
     return status;
@@ -143,6 +180,7 @@ RegStatus FileRegistry::Update(const Edit& edit) {
   }
   FileAttributes attributes = store.attributes;
   if (!store.exists) attributes = {kNewStoreMode, false, 0, 0};
+  lastRead_.reset();
   if (!ReplaceFileAtomically(target, EncodeRegFile(*text, store.encoding), attributes, failure)) {
     return WriteFailure(failure);
   }
@@ -221,6 +259,52 @@ RegStatus FileRegistry::EnumSubkeys(std::string_view path, std::vector<std::stri
     if (const RegStatus status = LoadKey(path, key, store); status != RegStatus::Ok) return status;
     names = store.document.Subkeys(key);
     return Done(RegStatus::Ok);
+  });
+}
+
+RegStatus FileRegistry::Apply(const std::vector<RegChange>& changes) {
+  return Guarded([&] {
+    std::vector<RegDocument::KeyPath> keys;
+    for (const RegChange& change : changes) {
+      if (!IsStorableRegValueName(change.name)) {
+        return Done(RegStatus::Failed, "a registry value name cannot hold a line break");
+      }
+      RegDocument::KeyPath key;
+      if (!RegDocument::SplitKeyPath(change.keyPath, key) || key.empty()) {
+        return Done(RegStatus::Failed, "invalid registry key path \"" + change.keyPath + "\"");
+      }
+      keys.push_back(std::move(key));
+    }
+    return Update([&](const RegDocument& document, std::optional<std::string>& newText) {
+      RegDocument current = document;
+      bool changed = false;
+      for (std::size_t i = 0; i < changes.size(); ++i) {
+        const RegChange& change = changes[i];
+        const RegDocument::KeyPath& key = keys[i];
+        std::string next;
+        if (change.text) {
+          if (!current.KeyExists(key)) {
+            RegFileError fault;
+            if (!RegDocument::Parse(current.TextWithKeyAdded(key), current, fault)) {
+              return Done(RegStatus::Failed, "registry store " + path_ + " was not written: " + fault.what);
+            }
+            changed = true;
+          }
+          next = current.TextWithStringValue(key, change.name, *change.text);
+        } else {
+          if (!current.KeyExists(key)) continue;
+          next = current.TextWithValueRemoved(key, change.name);
+        }
+        if (next == current.Text()) continue;
+        RegFileError fault;
+        if (!RegDocument::Parse(next, current, fault)) {
+          return Done(RegStatus::Failed, "registry store " + path_ + " was not written: " + fault.what);
+        }
+        changed = true;
+      }
+      if (changed) newText = current.Text();
+      return RegStatus::Ok;
+    });
   });
 }
 

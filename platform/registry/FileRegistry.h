@@ -4,8 +4,11 @@
 // mark, or UTF-16LE with one), so that an administrator can read and edit it
 // and key paths, value names and types are those of the classic registry.
 //
-// Every call reads the file again, so changes by other processes are seen at
-// once. Writers take an exclusive lock on "<store>.lock" beside the store,
+// Every call looks at the file again, so changes by other processes are seen
+// at once; the file is read and parsed again only when it is another file or
+// has changed since the last read (its device, inode, size, modification and
+// change times), so that opening a key and reading one of its values reads
+// the store once. Writers take an exclusive lock on "<store>.lock" beside the store,
 // read the store again under the lock, and replace it atomically (temporary
 // file, flush, rename), keeping its encoding, mode, comments and order. A
 // store that does not parse is never rewritten: every call then returns
@@ -16,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/registry/RegChange.h"
 #include "platform/registry/RegDocument.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/StoreFileAccess.h"
@@ -37,6 +41,13 @@ class FileRegistry : public Registry {
   RegStatus SetString(std::string_view path, std::string_view name, std::string_view text) override;
   RegStatus EnumSubkeys(std::string_view path, std::vector<std::string>& names) override;
   std::string LastProblem() const override;
+  bool StoreExists() override;
+  std::string StoreLocation() const override { return path_; }
+
+  // Makes all the changes in one locked, atomic write, in their order, or
+  // none of them. The store is created when it does not exist; when nothing
+  // changes, it is not written at all.
+  RegStatus Apply(const std::vector<RegChange>& changes);
 
   const std::string& Path() const { return path_; }
 
@@ -47,10 +58,17 @@ class FileRegistry : public Registry {
     FileAttributes attributes;
     RegDocument document;
   };
+  // The store as last read, with what the file was like just before.
+  struct LastRead {
+    std::string file;
+    StoreFileIdentity identity;
+    Store store;
+  };
   // Gives the new text of the store, or leaves it empty when nothing changes.
   using Edit = std::function<RegStatus(const RegDocument&, std::optional<std::string>&)>;
 
-  RegStatus Load(const std::string& file, Store& store);
+  // fresh: read the file whatever the last read saw (under a writer's lock).
+  RegStatus Load(const std::string& file, Store& store, bool fresh = false);
   // Loads the store and checks that the key exists.
   RegStatus LoadKey(std::string_view path, RegDocument::KeyPath& key, Store& store);
   RegStatus Update(const Edit& edit);
@@ -62,6 +80,7 @@ class FileRegistry : public Registry {
 
   std::string path_;
   std::string problem_;
+  std::optional<LastRead> lastRead_;
 };
 
 }  // namespace platform

@@ -50,7 +50,9 @@ class PendingFile {
 WholeFileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
                             FileAttributes& attributes, FileFailure& failure) {
   bytes.clear();
-  UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+  // O_NONBLOCK: a FIFO at the store's name is opened at once (and refused
+  // below) instead of waiting for a writer.
+  UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }));
   if (!fd.Valid()) {
     if (errno == ENOENT) return WholeFileRead::Missing;
     Fail(failure, "cannot open it");
@@ -62,9 +64,10 @@ WholeFileRead ReadWholeFile(const std::string& path, std::size_t limit, std::str
     return WholeFileRead::Failed;
   }
   if (!S_ISREG(info.st_mode)) {
-    failure = {EINVAL, "it is not a regular file"};
-    return WholeFileRead::Failed;
+    failure = {EINVAL, S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not a regular file"};
+    return WholeFileRead::NotARegularFile;
   }
+  if (const int flags = ::fcntl(fd.Get(), F_GETFL); flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
   attributes = {static_cast<mode_t>(info.st_mode & 07777), true, info.st_uid, info.st_gid};
   if (static_cast<std::size_t>(info.st_size) > limit) return WholeFileRead::TooLarge;
   // Read one byte past the limit so that a file growing meanwhile is noticed.
@@ -133,6 +136,20 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
   // what survives a power cut, so it is not a failure of the write.
   if (folderFd.Valid()) (void)::fsync(folderFd.Get());
   return true;
+}
+
+std::optional<StoreFileIdentity> IdentityOfFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  StoreFileIdentity identity;
+  identity.device = info.st_dev;
+  identity.inode = info.st_ino;
+  identity.size = info.st_size;
+  identity.modifiedSeconds = info.st_mtim.tv_sec;
+  identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+  identity.changedSeconds = info.st_ctim.tv_sec;
+  identity.changedNanoseconds = info.st_ctim.tv_nsec;
+  return identity;
 }
 
 }  // namespace platform

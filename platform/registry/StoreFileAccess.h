@@ -25,7 +25,26 @@ struct FileAttributes {
   gid_t group = 0;
 };
 
-enum class WholeFileRead { Ok, Missing, TooLarge, Failed };
+// NotARegularFile: a folder, a FIFO, a device (failure says which).
+enum class WholeFileRead { Ok, Missing, TooLarge, NotARegularFile, Failed };
+
+// What tells one state of a file from another: a replacement gives another
+// inode, a write in place another size or times.
+struct StoreFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
+  long long changedSeconds = 0;
+  long changedNanoseconds = 0;
+
+  bool operator==(const StoreFileIdentity&) const = default;
+};
+
+// The identity of the regular file at path, after links; none when there is
+// no such file or it is not a regular one.
+std::optional<StoreFileIdentity> IdentityOfFile(const std::string& path);
 
 // Reads the regular file at path whole when it holds at most limit bytes.
 WholeFileRead ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,

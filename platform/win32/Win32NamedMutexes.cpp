@@ -1,5 +1,7 @@
 #include "platform/win32/Win32NamedMutexes.h"
 
+#include <string>
+
 #include "platform/win32/WideText.h"
 
 namespace platform {
@@ -9,13 +11,18 @@ Win32NamedMutexes::~Win32NamedMutexes() {
 }
 
 MutexCreateResult Win32NamedMutexes::Create(std::string_view name) {
-  if (name.empty()) return MutexCreateResult::Failed;
+  if (name.empty()) {
+    failure_ = "the name is empty";
+    return MutexCreateResult::Failed;
+  }
   HANDLE handle = ::CreateMutexW(nullptr, FALSE, ToWide(name).c_str());
   const DWORD error = ::GetLastError();
   if (handle == nullptr) {
     // Another user's object of that name, made with a security descriptor
     // that does not let us in: the name is taken all the same.
-    return error == ERROR_ACCESS_DENIED ? MutexCreateResult::AlreadyExists : MutexCreateResult::Failed;
+    if (error == ERROR_ACCESS_DENIED) return MutexCreateResult::AlreadyExists;
+    failure_ = SystemErrorText(error) + " (error " + std::to_string(error) + ")";
+    return MutexCreateResult::Failed;
   }
   if (error == ERROR_ALREADY_EXISTS) {
     // Holding the handle would keep the name alive after its owner ends.
@@ -27,16 +34,22 @@ MutexCreateResult Win32NamedMutexes::Create(std::string_view name) {
 }
 
 MutexOpenResult Win32NamedMutexes::Open(std::string_view name) {
-  if (name.empty()) return MutexOpenResult::Failed;
+  if (name.empty()) {
+    failure_ = "the name is empty";
+    return MutexOpenResult::Failed;
+  }
   HANDLE handle = ::OpenMutexW(SYNCHRONIZE, FALSE, ToWide(name).c_str());
   if (handle != nullptr) {
     ::CloseHandle(handle);
     return MutexOpenResult::Exists;
   }
-  switch (::GetLastError()) {
+  const DWORD error = ::GetLastError();
+  switch (error) {
     case ERROR_FILE_NOT_FOUND: return MutexOpenResult::NotFound;
     case ERROR_ACCESS_DENIED: return MutexOpenResult::Exists;
-    default: return MutexOpenResult::Failed;
+    default:
+      failure_ = SystemErrorText(error) + " (error " + std::to_string(error) + ")";
+      return MutexOpenResult::Failed;
   }
 }
 

@@ -30,9 +30,11 @@ class Win32NamedMutexes : public NamedMutexes {
   // Exists when some process holds the name (also one we may not open);
   // NotFound when none does; Failed for an empty name or another failure.
   MutexOpenResult Open(std::string_view name) override;
+  std::string FailureText() const override { return failure_; }
 
  private:
-  std::vector<HANDLE> held_;  // objects this process made, closed with it
+  std::vector<HANDLE> held_;
+  std::string failure_;  // the system's text of the last failure  // objects this process made, closed with it
 };
 
 }  // namespace platform

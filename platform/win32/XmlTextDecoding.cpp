@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/dom/Dom.h"
 #include "platform/win32/ComHolders.h"
 #include "platform/win32/WideText.h"
 
@@ -171,6 +172,23 @@ bool DecodeXmlBytes(std::string_view bytes, DecodedXml& decoded, std::string& re
 void DeclareUtf8(std::wstring& text) {
   const auto [start, end] = EncodingValue(std::wstring_view(text));
   if (start != std::wstring_view::npos) text.replace(start, end - start, L"\"UTF-8\"");
+}
+
+// The bytes name their encoding by a byte order mark, by starting as UTF-16
+// does, or by an encoding in their XML declaration.
+DeclaredEncoding DecodeDeclaredXml(std::string_view bytes, std::string& utf8, std::string& reason) {
+  reason.clear();
+  std::string_view afterBom = bytes;
+  if (StartsWith(afterBom, "\xEF\xBB\xBF")) afterBom.remove_prefix(3);
+  const bool marked = afterBom.size() != bytes.size() || StartsWith(bytes, "\xFF\xFE") ||
+                      StartsWith(bytes, "\xFE\xFF") || StartsWith(bytes, std::string_view("<\0?\0", 4)) ||
+                      StartsWith(bytes, std::string_view("\0<\0?", 4));
+  if (!marked && EncodingValue(afterBom).first == std::string_view::npos) return DeclaredEncoding::kNone;
+  DecodedXml decoded;
+  if (!DecodeXmlBytes(bytes, decoded, reason)) return DeclaredEncoding::kUnusable;
+  if (decoded.converted) DeclareUtf8(decoded.text);
+  utf8 = FromWide(decoded.text);
+  return DeclaredEncoding::kFollowed;
 }
 
 }  // namespace platform

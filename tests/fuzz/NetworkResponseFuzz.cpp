@@ -24,6 +24,7 @@
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "device/HttpStatusLine.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/system/UniqueFd.h"
 
@@ -154,9 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string document = put ? "<settings/>" : "";
     const bool done = put ? device.Set_Device_Info(IO_NETWORK, "printer", "/DevMgmt/ProductConfigDyn.xml", document)
                           : device.Get_Device_Info(IO_NETWORK, "printer", "/DevMgmt/ProductConfigDyn.xml", document);
-    // Every percent sign of a document kept is replaced, so that none
-    // reaches a format string.
-    if (done && !put && document.find('%') != std::string::npos) std::abort();
+    // A settings write counts only when the printer took it: an answer whose
+    // first status line is final and not 2xx is never a success.
+    const std::string statusLine = StatusLineOf({reinterpret_cast<const char*>(data) + 1, size - 1});
+    const bool interim = statusLine.starts_with("HTTP/1.1 1") || statusLine.starts_with("HTTP/1.0 1");
+    if (done && put && !interim && !IsSuccessStatus(statusLine)) std::abort();
   }
   program.ForgetLog();
   return 0;

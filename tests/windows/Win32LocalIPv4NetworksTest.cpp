@@ -1,5 +1,5 @@
 // Which adapters' addresses count as local IPv4 networks, on lists made up
-// here, and the list of this machine.
+// here, and the list of the test network the stage runs on.
 #include "platform/discovery/raredavurir01/Win32LocalIPv4Networks.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +7,7 @@
 #include <ws2tcpip.h>
 
 #include <bit>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -101,22 +102,19 @@ std::vector<std::pair<std::uint32_t, int>> AddressTable() {
   return pairs;
 }
 
-TEST(Win32LocalIPv4Networks, ListsOnlyAddressesOfThisMachineAndNoLoopback) {
+// On the stage's test network (scripts/test-windows runs the stage through
+// with-test-network) the machine has loopback and the link's one address.
+TEST(Win32LocalIPv4Networks, ListsTheTestNetworksAddressAndNoLoopback) {
+  const char* local = std::getenv("DOWNLOADER_TEST_NETWORK_LOCAL");
+  if (local == nullptr) GTEST_SKIP() << "no test network: run through tests/support/netns/with-test-network";
+  in_addr address{};
+  ASSERT_EQ(inet_pton(AF_INET, local, &address), 1) << local;
   const auto networks = LocalIPv4Networks();
+  EXPECT_THAT(networks, ElementsAre(Network(ntohl(address.s_addr), 24)));
+  // What the system's own address table says agrees.
   const auto table = AddressTable();
-  for (const LocalNetwork& network : networks) {
-    EXPECT_NE(network.address >> 24, 127u) << "loopback listed";
-    EXPECT_NE(std::find(table.begin(), table.end(), std::make_pair(network.address, network.prefixLength)),
-              table.end())
-        << "not an address of this machine: " << std::hex << network.address << "/" << std::dec
-        << network.prefixLength;
-  }
-  const bool tableHasNetwork = std::any_of(table.begin(), table.end(), [](const auto& pair) {
-    return pair.first >> 24 != 127 && pair.first != 0;
-  });
-  if (tableHasNetwork) {
-    EXPECT_FALSE(networks.empty()) << "this machine has an IPv4 network, none was listed";
-  }
+  EXPECT_NE(std::find(table.begin(), table.end(), std::make_pair(std::uint32_t{ntohl(address.s_addr)}, 24)),
+            table.end());
 }
 
 }  // namespace

@@ -225,6 +225,23 @@ TEST(WinInetHttpClientTest, PutsTheSettingsDocumentAsItIs) {
   EXPECT_NE(state.body.find("_document = " + document + "\n"), std::string::npos) << state.body;
 }
 
+// A printer that refuses the settings answers; what it answered is in the
+// status line, for the channel to judge.
+TEST(WinInetHttpClientTest, ARefusedPutIsAnAnswerWhoseStatusLineSaysSo) {
+  HttpRequest put;
+  put.verb = "PUT";
+  put.path = "/DevMgmt/ProductConfigDyn.xml";
+  put.body = "<prdcfgdyn:ProductConfigDyn xmlns:prdcfgdyn=\"http://www.corvane.com/schemas/device/productconfigdyn/"
+             "2016/01/22\" xmlns:dd=\"http://www.corvane.com/schemas/device/datatypes/2014/06/10\">"
+             "<prdcfgdyn:ProductSettings><prdcfgdyn:ProductLanguage><dd:PreferredLanguage>ja</dd:PreferredLanguage>"
+             "</prdcfgdyn:ProductLanguage></prdcfgdyn:ProductSettings></prdcfgdyn:ProductConfigDyn>";
+  put.sendBody = true;
+  put.readBody = false;
+  const HttpResponse response = Exchange(PRINTER_READY, put);
+  ASSERT_EQ(response.failure, HttpResponse::Failure::None) << response.errorText;
+  EXPECT_TRUE(StartsWith(response.rawHeaders, "HTTP/1.1 400 Bad Request\r\n")) << response.rawHeaders;
+}
+
 TEST(WinInetHttpClientTest, ARefusedConnectionIsASendFailureWithTheClientsReason) {
   const HttpResponse response = Exchange(PRINTER_ABSENT, Get("/DevMgmt/ProductStatusDyn.xml"));
   EXPECT_EQ(response.failure, HttpResponse::Failure::Send);

@@ -131,7 +131,7 @@ DeviceResponse DeviceRequestHandler::HandleDocumentPage(std::string_view channel
                                    : printer_.Snapshot();
     response.body = faults.Has(PrinterFault::kDeep)
                         ? DeepDocument()
-                        : RenderDocument(*document, state, statusWord, faults.Has(PrinterFault::kPercent));
+                        : RenderDocument(*document, state, statusWord, StyleOf(faults));
     if (faults.Has(PrinterFault::kNul)) response.body = WithZeroBytes(std::move(response.body));
     if (faults.Has(PrinterFault::kEndless)) {
       response.delivery = DeviceResponse::Delivery::kEndless;
@@ -172,6 +172,10 @@ DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view channel, st
     response.delivery = DeviceResponse::Delivery::kDrop;
     return response;
   }
+  if (faults.Has(PrinterFault::kPut400)) {
+    record("400 refused: put-400");
+    return HtmlPage(kBadRequest, "The printer refused the settings.");
+  }
   if (faults.Has(PrinterFault::kRestartPut)) {
     record("no answer: restart-put");
     lifecycle_.Restart();
@@ -179,7 +183,7 @@ DeviceResponse DeviceRequestHandler::HandleSettings(std::string_view channel, st
     return response;
   }
   std::string error;
-  const auto change = ParseSettingsDocument(body, error);
+  const auto change = ParseSettingsDocument(body, error, DdNamespace(StyleOf(faults)));
   const SettingsAnswer answer = change ? printer_.ApplySettings(*change) : SettingsAnswer{kBadRequest, error};
   if (answer.status != 200) {
     record(fmt::format("{} refused: {}", answer.status, answer.text));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/printer-sim/PrinterFaults.h"
 #include "tools/printer-sim/PrinterState.h"
 
 namespace printer_sim {
@@ -33,9 +34,28 @@ std::string_view DocumentFileName(DeviceDocument document);
 // The document served at a path such as "/DevMgmt/MediaDyn.xml".
 std::optional<DeviceDocument> DocumentForPath(std::string_view path);
 
+// How the printer writes its documents, beyond what they say: the faults
+// that change the documents' text.
+struct DocumentStyle {
+  bool percent = false;            // a '%' ends the make and model
+  bool childNamespaces = false;    // dd declared on the configuration's children instead of its root
+  bool controlCharacters = false;  // a tab, LF and CR in a root attribute and a feature of the configuration
+  bool latin1 = false;             // ISO-8859-1, as the declaration says
+  bool percentNamespace = false;   // the dd namespace name has "%20" in it
+};
+
+DocumentStyle StyleOf(const FaultSet& faults);
+
+// The namespace name of dd in documents of that style.
+std::string DdNamespace(const DocumentStyle& style);
+
+// The value of the root attribute and the feature that control-characters
+// adds, as the printer means them.
+inline constexpr std::string_view kControlCharacterText = "a\tb\nc\rd";
+
 // statusWord is what the status document reports (the state's status list
-// is not consumed here); withPercent puts a '%' into the make and model.
+// is not consumed here).
 std::string RenderDocument(DeviceDocument document, const PrinterState& state, std::string_view statusWord,
-                           bool withPercent);
+                           const DocumentStyle& style);
 
 }  // namespace printer_sim

@@ -8,7 +8,7 @@
 namespace printer_sim {
 namespace {
 
-constexpr std::array<std::pair<PrinterFault, std::string_view>, 16> kFaultNames{{
+constexpr std::array<std::pair<PrinterFault, std::string_view>, 21> kFaultNames{{
     {PrinterFault::kNotFound, "404"},
     {PrinterFault::kSlow, "slow"},
     {PrinterFault::kEndless, "endless"},
@@ -25,6 +25,11 @@ constexpr std::array<std::pair<PrinterFault, std::string_view>, 16> kFaultNames{
     {PrinterFault::kSilent, "silent"},
     {PrinterFault::kRawClose, "raw-close"},
     {PrinterFault::kRestartPut, "restart-put"},
+    {PrinterFault::kPut400, "put-400"},
+    {PrinterFault::kChildNamespaces, "child-namespaces"},
+    {PrinterFault::kControlCharacters, "control-characters"},
+    {PrinterFault::kLatin1, "latin1"},
+    {PrinterFault::kPercentNamespace, "percent-namespace"},
 }};
 
 }  // namespace

@@ -24,6 +24,11 @@ enum class PrinterFault : std::uint8_t {
   kSilent,       // "silent": the connection is taken and never answered
   kRawClose,     // "raw-close": the raw port closes after the first MiB of a job
   kRestartPut,   // "restart-put": a settings PUT is read, then the printer restarts unanswered
+  kPut400,             // "put-400": a settings PUT is answered 400 Bad Request
+  kChildNamespaces,    // "child-namespaces": dd is declared on the configuration's children
+  kControlCharacters,  // "control-characters": tab, LF and CR in the configuration's values
+  kLatin1,             // "latin1": the documents in ISO-8859-1, as their declaration says
+  kPercentNamespace,   // "percent-namespace": the dd namespace name has "%20" in it
 };
 
 class FaultSet {

@@ -192,7 +192,7 @@ std::string ApplyStateSetting(PrinterState& state, std::string_view key, std::st
   if (key == "faults" || key == "fault") {
     const auto faults = FaultSet::Parse(value);
     if (!faults) {
-      return fmt::format("unknown fault in \"{}\" (known: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put, none)",
+      return fmt::format("unknown fault in \"{}\" (known: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put, put-400, child-namespaces, control-characters, latin1, percent-namespace, none)",
                          value);
     }
     state.faults = *faults;

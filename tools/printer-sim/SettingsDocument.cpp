@@ -62,10 +62,11 @@ std::optional<ExpandedName> Expand(pugi::xml_node element) {
 }
 
 // The rule for an element under the parent's rule, or -1.
-int FindRule(const ExpandedName& name, int parent) {
+int FindRule(const ExpandedName& name, int parent, std::string_view ddNamespace) {
   for (std::size_t i = 0; i < kRules.size(); ++i) {
     const ElementRule& rule = kRules[i];
-    if (rule.parent == parent && rule.namespaceName == name.namespaceName && rule.localName == name.localName) {
+    const std::string_view namespaceName = rule.namespaceName == xmlns::kDd ? ddNamespace : rule.namespaceName;
+    if (rule.parent == parent && namespaceName == name.namespaceName && rule.localName == name.localName) {
       return static_cast<int>(i);
     }
   }
@@ -74,11 +75,11 @@ int FindRule(const ExpandedName& name, int parent) {
 
 class SettingsReader {
  public:
-  explicit SettingsReader(std::string& error) : error_(error) {}
+  SettingsReader(std::string& error, std::string_view ddNamespace) : error_(error), ddNamespace_(ddNamespace) {}
 
   bool ReadRoot(pugi::xml_node root) {
     const auto name = root ? Expand(root) : std::nullopt;
-    if (!name || FindRule(*name, -1) != kRoot) {
+    if (!name || FindRule(*name, -1, ddNamespace_) != kRoot) {
       error_ = fmt::format("root <{}> is not a declared prdcfgdyn:ProductConfigDyn", root ? root.name() : "");
       return false;
     }
@@ -105,7 +106,7 @@ class SettingsReader {
         error_ = fmt::format("undeclared namespace prefix in <{}>", element.name());
         return false;
       }
-      const int rule = FindRule(*name, parentRule);
+      const int rule = FindRule(*name, parentRule, ddNamespace_);
       if (rule < 0) {
         error_ = fmt::format("unexpected element <{}> in <{}>", element.name(), parent.name());
         return false;
@@ -144,20 +145,22 @@ class SettingsReader {
   }
 
   std::string& error_;
+  std::string_view ddNamespace_;
   SettingsChange change_;
   std::array<int, kRules.size()> seen_{};
 };
 
 }  // namespace
 
-std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::string& error) {
+std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::string& error,
+                                                    std::string_view ddNamespace) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(body.data(), body.size(), pugi::parse_default);
   if (!parsed) {
     error = fmt::format("not well-formed at byte {}: {}", parsed.offset, parsed.description());
     return std::nullopt;
   }
-  SettingsReader reader(error);
+  SettingsReader reader(error, ddNamespace);
   if (!reader.ReadRoot(document.document_element())) {
     return std::nullopt;
   }

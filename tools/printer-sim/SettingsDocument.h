@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/printer-sim/PrinterDocuments.h"
+
 namespace printer_sim {
 
 struct SettingsChange {
@@ -36,7 +38,9 @@ struct SettingsChange {
 
 // Nothing, with error set, for a body that is not well-formed, whose root
 // is not the configuration document, that uses an undeclared prefix, or
-// that is not of the shape above.
-std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::string& error);
+// that is not of the shape above. The dd elements are those of ddNamespace,
+// the name the printer's documents give dd.
+std::optional<SettingsChange> ParseSettingsDocument(std::string_view body, std::string& error,
+                                                    std::string_view ddNamespace = xmlns::kDd);
 
 }  // namespace printer_sim

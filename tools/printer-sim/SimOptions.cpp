@@ -36,7 +36,8 @@ const char* SimUsage() {
          "                   [--program-seconds 5] [--restart-seconds 3]\n"
          "                   [--service-mode-value KRYNDOLAX] [--fault NAME]... [--set KEY=VALUE]...\n"
          "                   [--persist] [--write-documents DIR]\n"
-         "faults: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put\n"
+         "faults: 404, slow, endless, long-headers, percent, drop, refuse, refuse-put, put-400, child-namespaces,\n"
+         "        control-characters, latin1, percent-namespace, ... (README)\n"
          "port 0 lets the system choose; the ready line shows the ports in use\n";
 }
 

@@ -41,7 +41,7 @@ int WriteDocuments(const PrinterState& state, const std::filesystem::path& folde
   for (DeviceDocument document : kAllDocuments) {
     const std::filesystem::path file = folder / DocumentFileName(document);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << RenderDocument(document, state, state.status.front(), state.faults.Has(PrinterFault::kPercent));
+    out << RenderDocument(document, state, state.status.front(), StyleOf(state.faults));
     out.flush();
     if (!out) {
       return Fail(kStartError, fmt::format("cannot write {}", file.string()));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Installation.h"
+#include "WatchedFifo.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -109,5 +110,57 @@ TEST_F(AutoFwDlEndToEndTest, ANotReadyStateThatClearsAtTheThirdReading) {
   ASSERT_TRUE(installation->WaitForJobs(1));
   EXPECT_THAT(installation->ReceivedJobs(), ElementsAre(Firmware()));
 }
+
+// Firmware files that carry nothing: an empty file, a FIFO, a device. The
+// job ends as for a failed send: nothing reaches the printer, no progress
+// dialog tells of an update, and a FIFO does not hold the program.
+struct NoFirmwareCase {
+  const char* name;
+  const char* what;  // "@empty", "@fifo" or a device's path
+  const char* line;
+};
+
+const NoFirmwareCase kNoFirmwareCases[] = {
+    {"Empty", "@empty", "is empty: nothing to send to the printer, exiting."},
+    {"Fifo", "@fifo", "fw.rfu] is not a regular file (a FIFO, a device or a socket)"},
+    {"Device", "/dev/zero", "fw.rfu] is not a regular file (a FIFO, a device or a socket)"},
+};
+
+class NoFirmwareEndToEndTest : public AutoFwDlEndToEndTest, public ::testing::WithParamInterface<NoFirmwareCase> {};
+
+TEST_P(NoFirmwareEndToEndTest, IsAFailedSend) {
+  const NoFirmwareCase& c = GetParam();
+  Install();
+  installation->AddFile("manifest.xml", Manifest("20260101", "Corvane Brivora 500 series"));
+  const std::filesystem::path firmware = installation->ProgramFolder() / "firmware" / "fw.rfu";
+  std::filesystem::remove(firmware);
+  std::unique_ptr<WatchedFifo> fifo;
+  const std::string what = c.what;
+  if (what == "@empty") {
+    installation->AddFile("firmware/fw.rfu", "");
+  } else if (what == "@fifo") {
+    fifo = std::make_unique<WatchedFifo>(firmware);
+    ASSERT_TRUE(fifo->Made());
+  } else {
+    std::filesystem::create_symlink(what, firmware);
+  }
+  const ProgramResult result = installation->Run({});
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  const std::string log = installation->Log();
+  EXPECT_THAT(log, HasSubstr(c.line));
+  EXPECT_THAT(log, HasSubstr("AutoFwDl-start - SendPrintJob failed"));
+  EXPECT_THAT(log, Not(HasSubstr("apparently successful")));
+  EXPECT_THAT(result.errors, Not(HasSubstr("Thank you for your patience.")));
+  EXPECT_THAT(result.errors, Not(HasSubstr("The firmware in your printer is now being updated.")));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the program waited for a writer of the FIFO";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_THAT(installation->ReceivedJobs(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NoFirmwareEndToEndTest, ::testing::ValuesIn(kNoFirmwareCases),
+                         [](const ::testing::TestParamInfo<NoFirmwareCase>& info) { return info.param.name; });
 
 }  // namespace

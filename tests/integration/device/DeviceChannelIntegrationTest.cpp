@@ -84,7 +84,9 @@ TEST_F(DeviceChannelIntegrationTest, ErrorPagesPercentSignsAndLongHeaders) {
   ASSERT_TRUE(sim->Control("fault=percent"));
   ProductConfigDyn config;
   ASSERT_TRUE(app->ReadXMLFile(printer, "/DevMgmt/ProductConfigDyn.xml", &config));
-  EXPECT_THAT(config.makeAndModel, HasSubstr("[percent]"));
+  // The document keeps its "%"; the log line of the document shows a word.
+  EXPECT_THAT(config.makeAndModel, HasSubstr("100%"));
+  EXPECT_THAT(fake.LogText(), HasSubstr("100[percent]</dd:MakeAndModel>"));
 
   ASSERT_TRUE(sim->Control("fault=long-headers"));
   EXPECT_FALSE(app->ReadXMLFile(printer, "/DevMgmt/ProductStatusDyn.xml", &status));

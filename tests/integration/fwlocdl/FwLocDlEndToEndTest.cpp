@@ -14,6 +14,7 @@
 
 #include "Installation.h"
 #include "PtyProgram.h"
+#include "WatchedFifo.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -151,6 +152,54 @@ TEST_F(FwLocDlEndToEndTest, OlderFirmwareAloneWhenTheLastLanguageHasNoFile) {
   EXPECT_TRUE(installation->Simulator().WaitForState("firmware_date", "2026-01-01", seconds(20)));
 }
 
+// Firmware files that carry nothing or are no file: the job ends before the
+// wait and the progress dialog, with nothing sent; empty firmware is the
+// send's failure (code 8), a FIFO the packing's (code 11), and a FIFO never
+// holds the program.
+struct NoFirmwareCase {
+  const char* name;
+  std::vector<std::string> simArguments;
+  bool fifo;  // else an empty file
+  const char* line;
+  int code;
+};
+
+const NoFirmwareCase kNoFirmwareCases[] = {
+    {"EmptyFirmwareOfABundle", {}, false, "is empty, no bundle", 8},
+    {"EmptyFirmwareAlone", {"--set", "available_languages=en,nl"}, false,
+     "FwLocDl -SendPrintJob - File [fw/fw.rfu] is empty, nothing to send", 8},
+    {"FifoAsFirmwareOfABundle", {}, true, "fw.rfu] is not a regular file (a FIFO, a device or a socket)", 11},
+};
+
+class NoFirmwareEndToEndTest : public FwLocDlEndToEndTest, public ::testing::WithParamInterface<NoFirmwareCase> {};
+
+TEST_P(NoFirmwareEndToEndTest, SendsNothingAndEndsWithItsCode) {
+  const NoFirmwareCase& c = GetParam();
+  Install("ready.state", c.simArguments);
+  WriteManifest({});
+  const fs::path firmware = installation->ProgramFolder() / "fw" / "fw.rfu";
+  fs::remove(firmware);
+  std::unique_ptr<WatchedFifo> fifo;
+  if (c.fifo) {
+    fifo = std::make_unique<WatchedFifo>(firmware);
+    ASSERT_TRUE(fifo->Made());
+  } else {
+    installation->AddFile("fw/fw.rfu", "");
+  }
+  const ProgramResult result = installation->Run({});
+  EXPECT_TRUE(result.exited);
+  EXPECT_TRUE(Logged(c.line)) << installation->Log();
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode " + std::to_string(c.code) + ", mode AUTO_ALWAYS_PROMPT."));
+  EXPECT_THAT(result.errors, Not(HasSubstr("] 100%")));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the program waited for a writer of the FIFO";
+  }
+  ExpectNoJob();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NoFirmwareEndToEndTest, ::testing::ValuesIn(kNoFirmwareCases),
+                         [](const ::testing::TestParamInfo<NoFirmwareCase>& info) { return info.param.name; });
+
 TEST_F(FwLocDlEndToEndTest, ANewLanguageChosenAtTheTerminalSendsItsLocalization) {
   Install();
   WriteManifest({.dateCode = "20240603"});  // the printer's own firmware
@@ -206,6 +255,8 @@ TEST_F(FwLocDlEndToEndTest, StandaloneEndingsShowTheirMessageAndSendNothing) {
        "An error occurred during the printer update process.", "errorCode 10, mode STANDALONE."},
       {"printer restarting while the write-back is sent", "generic-prompt.state", {"--fault", "restart-put"},
        "20240603", "An error occurred during the printer update process.", "errorCode 10, mode STANDALONE."},
+      {"write-back answered 400", "generic-prompt.state", {"--fault", "put-400"}, "20240603",
+       "An error occurred during the printer update process.", "errorCode 10, mode STANDALONE."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,6 +271,59 @@ TEST_F(FwLocDlEndToEndTest, StandaloneEndingsShowTheirMessageAndSendNothing) {
     EXPECT_FALSE(Logged("DownloaderCreateProcess"));
     ExpectNoJob();
   }
+}
+
+// A printer that answers the settings write with 400 changed nothing and
+// will not restart: no progress dialog, no thanks.
+TEST_F(FwLocDlEndToEndTest, APrinterThatRefusesTheSettingsIsNotThanked) {
+  Install("generic-prompt.state", {"--fault", "put-400"});
+  WriteManifest({.mode = "STANDALONE", .dateCode = "20240603"});
+  const ProgramResult result = installation->Run({});
+  EXPECT_TRUE(result.exited);
+  const std::string shown = result.output + result.errors;
+  EXPECT_THAT(shown, HasSubstr("An error occurred during the printer update process."));
+  EXPECT_THAT(shown, Not(HasSubstr("Enjoy your new")));
+  EXPECT_TRUE(Logged("DeviceInfo: SendHttpViaNetwork PUT refused by the printer [HTTP/1.1 400 Bad Request]"))
+      << installation->Log();
+  EXPECT_TRUE(Logged("FwLocDl -SetLanguageAndCountrySelected - WriteXMLFile failed"));
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 10, mode STANDALONE."));
+  EXPECT_FALSE(Logged("FwLocDl -SendPrintJob"));
+  EXPECT_EQ(State("put_1"), "400 refused: put-400");
+  EXPECT_EQ(State("restarts"), "0");
+  ExpectNoJob();
+}
+
+// The write-back of a printer whose documents are ISO-8859-1, declare dd on
+// their children, carry control characters and "%" in a namespace name: the
+// printer takes the settings as they were meant.
+TEST_F(FwLocDlEndToEndTest, AnOddlyWrittenPrinterDocumentGoesBackAsThePrinterMeantIt) {
+  Install("generic-prompt.state",
+          {"--fault", "latin1", "--fault", "child-namespaces", "--fault", "control-characters", "--fault",
+           "percent-namespace", "--set", "make_and_model=Corvane Brivora 500 s\xC3\xA9rie", "--set",
+           "enabled_features=genericLanguagePrompt, genericCountryPrompt, wirelessDirect, 100%"});
+  WriteManifest({.dateCode = "20240603", .models = "Corvane Brivora 500 s\xC3\xA9rie"});
+  const ProgramResult result = installation->Run({});
+  EXPECT_TRUE(result.exited);
+  EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 0, mode AUTO_ALWAYS_PROMPT.")) << installation->Log();
+  EXPECT_THAT(State("put_1"), HasSubstr("200 applied")) << State("put_1_document");
+  EXPECT_THAT(State("put_1"), HasSubstr("100%"));
+  EXPECT_THAT(State("put_1_document"), HasSubstr("<dd:ProductFeatures>a&#9;b&#10;c&#13;d</dd:ProductFeatures>"));
+  EXPECT_THAT(State("put_1_document"), HasSubstr("/dd%20v2\""));
+  EXPECT_TRUE(installation->Simulator().WaitForState("status", "ready", seconds(20))) << State("status");
+}
+
+// A language change re-reads the configuration before the write: with "%" in
+// a namespace name of the printer's, both the re-read and the write-back
+// keep it as the printer wrote it.
+TEST_F(FwLocDlEndToEndTest, APercentSignInANamespaceNameSurvivesALanguageChange) {
+  Install("ready.state", {"--fault", "percent-namespace"});
+  WriteManifest({.dateCode = "20240603"});
+  ChooseAtTheTerminal("German", "");
+  EXPECT_TRUE(Logged("FwLocDl -SetLanguageAndCountrySelected - user changed language from [en] to [de]."));
+  EXPECT_FALSE(Logged("FwLocDl -SetLanguageAndCountrySelected - ReadXMLFile failed"));
+  EXPECT_THAT(State("put_1"), HasSubstr("200 applied: language [de] now"));
+  EXPECT_THAT(State("put_1_document"), HasSubstr("/dd%20v2\""));
+  EXPECT_EQ(State("language"), "de");
 }
 
 // ---- One job at a time, and the follow-up program.

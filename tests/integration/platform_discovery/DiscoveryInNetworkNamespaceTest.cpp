@@ -12,13 +12,13 @@
 
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 #include "platform/discovery/sdi.h"
-#include "tests/integration/platform_discovery/NetworkNamespacePair.h"
+#include "tests/support/netns/NetworkNamespacePair.h"
 #include "tests/unit/platform_discovery/ScopedEnvironmentVariable.h"
 
 namespace platform {
 namespace {
 
-using sdi::testing::RunProgram;
+using test_support::netns::RunProgram;
 using ::testing::UnorderedElementsAre;
 
 constexpr const char* kLocalLink = "sdiveth0";
@@ -106,7 +106,7 @@ class DiscoveryInNetworkNamespace : public ::testing::Test {
     return search;
   }
 
-  sdi::testing::NetworkNamespacePair namespaces_{"sditest"};
+  test_support::netns::NetworkNamespacePair namespaces_{"sditest"};
 };
 
 TEST_F(DiscoveryInNetworkNamespace, PeerIsFoundByItsHardwareAddress) {

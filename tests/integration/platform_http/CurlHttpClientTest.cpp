@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/http/CurlHttpClient.h"
+#include "tests/support/netns/LoopbackIPv6.h"
 #include "tests/integration/platform_http/ScopedEnvironment.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
 
@@ -96,6 +97,18 @@ class CurlHttpClientTest : public ::testing::Test {
     EXPECT_EQ(failure.errorCode, 0);
     return connection;
   }
+  // One request on a new connection. Without a connection the test has
+  // failed already, and the answer says so instead of the test going on.
+  HttpResponse SendOnNewConnection(const platform::HttpRequest& request, const std::string& host = "127.0.0.2") {
+    auto connection = Connect(host);
+    if (!connection) {
+      HttpResponse none;
+      none.failure = Failure::OpenRequest;
+      none.errorText = "no connection to " + host;
+      return none;
+    }
+    return connection->Send(request);
+  }
 
   static HttpRequest Get(std::string path, std::size_t maxBodyBytes = 8u << 20) {
     HttpRequest request;
@@ -116,9 +129,9 @@ TEST_F(CurlHttpClientTest, GetReturnsTheBodyAndTheRawHeaders) {
                          server_.Record(request);
                          response.set_content(document, "text/xml");
                        });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
 
-  const HttpResponse response = Connect()->Send(Get("/DevMgmt/ProductStatusDyn.xml"));
+  const HttpResponse response = SendOnNewConnection(Get("/DevMgmt/ProductStatusDyn.xml"));
 
   ASSERT_EQ(response.failure, Failure::None) << response.errorText;
   EXPECT_EQ(response.body, document);
@@ -137,9 +150,9 @@ TEST_F(CurlHttpClientTest, NotFoundPageIsAnOrdinaryResponse) {
     response.status = 404;
     response.set_content("<html><body>Not Found</body></html>", "text/html");
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
 
-  const HttpResponse response = Connect()->Send(Get("/DevMgmt/MediaDyn.xml"));
+  const HttpResponse response = SendOnNewConnection(Get("/DevMgmt/MediaDyn.xml"));
 
   ASSERT_EQ(response.failure, Failure::None) << response.errorText;
   EXPECT_THAT(response.rawHeaders, StartsWith("HTTP/1.1 404 Not Found\r\n"));
@@ -152,8 +165,9 @@ TEST_F(CurlHttpClientTest, PutSendsTheBodyWithItsLengthAndNoExpectation) {
                          server_.Record(request);
                          response.set_content("<ignored/>", "text/xml");
                        });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
   auto connection = Connect();
+  ASSERT_NE(connection, nullptr);
 
   // Bodies past a few kilobytes would make libcurl ask for a 100 Continue.
   for (const std::string& body : {std::string("<ProductConfigDyn/>"), std::string(), std::string(300000, 'x')}) {
@@ -182,8 +196,9 @@ TEST_F(CurlHttpClientTest, ConnectionIsKeptAliveBetweenRequests) {
     server_.Record(request);
     response.set_content("<a/>", "text/xml");
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
   auto connection = Connect();
+  ASSERT_NE(connection, nullptr);
 
   ASSERT_EQ(connection->Send(Get("/page")).failure, Failure::None);
   ASSERT_EQ(connection->Send(Get("/page")).failure, Failure::None);
@@ -194,11 +209,12 @@ TEST_F(CurlHttpClientTest, ConnectionIsKeptAliveBetweenRequests) {
 }
 
 TEST_F(CurlHttpClientTest, IPv6AddressInBrackets) {
+  if (!test_support::netns::IPv6LoopbackAvailable()) GTEST_SKIP() << test_support::netns::kNoIPv6Loopback;
   server_.Routes().Get(
       "/page", [](const httplib::Request&, httplib::Response& response) { response.set_content("<v6/>", "text/xml"); });
-  server_.Start("::1");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("::1"));
 
-  const HttpResponse response = Connect("[::1]")->Send(Get("/page"));
+  const HttpResponse response = SendOnNewConnection(Get("/page"), "[::1]");
 
   ASSERT_EQ(response.failure, Failure::None) << response.errorText;
   EXPECT_EQ(response.body, "<v6/>");
@@ -217,11 +233,11 @@ TEST_F(CurlHttpClientTest, BodyPastTheLimitStopsTheTransfer) {
       return sink.write(big.data() + offset, std::min<std::size_t>(4096, big.size() - offset));
     });
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
 
   for (const char* path : {"/sized", "/chunked"}) {
     SCOPED_TRACE(path);
-    const HttpResponse response = Connect()->Send(Get(path, 10000));
+    const HttpResponse response = SendOnNewConnection(Get(path, 10000));
     EXPECT_EQ(response.failure, Failure::BodyTooLarge);
     EXPECT_LE(response.body.size(), 10000u);
     EXPECT_FALSE(response.errorText.empty());
@@ -235,9 +251,9 @@ TEST_F(CurlHttpClientTest, EndlessBodyEndsAtTheLimit) {
       return sink.write(block.data(), block.size());
     });
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
 
-  const HttpResponse response = Connect()->Send(Get("/endless", 1u << 20));
+  const HttpResponse response = SendOnNewConnection(Get("/endless", 1u << 20));
 
   EXPECT_EQ(response.failure, Failure::BodyTooLarge);
   EXPECT_LE(response.body.size(), 1u << 20);
@@ -251,11 +267,11 @@ TEST_F(CurlHttpClientTest, StalledBodyFailsInTheReceiveStep) {
       return false;
     });
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
   HttpRequest request = Get("/stalls");
   request.receiveTimeoutMs = 2000;
 
-  const HttpResponse response = Connect()->Send(request);
+  const HttpResponse response = SendOnNewConnection(request);
 
   EXPECT_EQ(response.failure, Failure::Receive);
   EXPECT_EQ(response.errorCode, CURLE_OPERATION_TIMEDOUT);
@@ -274,12 +290,12 @@ TEST_F(CurlHttpClientTest, OversizedHeadersFailTheSendStepWithTheirReason) {
     response.set_header("X-Device-Diagnostics", std::string(100 * 1024, 'h'));
     response.set_content("<a/>", "text/xml");
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
 
-  const HttpResponse many = Connect()->Send(Get("/many"));
+  const HttpResponse many = SendOnNewConnection(Get("/many"));
   EXPECT_EQ(many.failure, Failure::Send);
   EXPECT_EQ(many.errorText, "response headers larger than 65536 bytes");
-  const HttpResponse one = Connect()->Send(Get("/one"));
+  const HttpResponse one = SendOnNewConnection(Get("/one"));
   EXPECT_EQ(one.failure, Failure::Send);
   EXPECT_THAT(one.errorText, ::testing::HasSubstr("response header line too long"));
 }
@@ -292,12 +308,12 @@ TEST_F(CurlHttpClientTest, ADripThatKeepsEveryWaitShortEndsAtTheExchangeLimit) {
       return sink.write("d", 1);
     });
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
   HttpRequest request = Get("/drips");
   request.receiveTimeoutMs = 1000;
   request.exchangeTimeoutMs = 1500;
 
-  const HttpResponse response = Connect()->Send(request);
+  const HttpResponse response = SendOnNewConnection(request);
 
   EXPECT_EQ(response.failure, Failure::Receive);
   EXPECT_EQ(response.errorCode, CURLE_OPERATION_TIMEDOUT);
@@ -309,13 +325,13 @@ TEST_F(CurlHttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnored) {
   server_.Routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("<direct/>", "text/xml");
   });
-  server_.Start("127.0.0.2");
+  ASSERT_NO_FATAL_FAILURE(server_.Start("127.0.0.2"));
   const testpeer::ScopedEnvironment proxies({{"http_proxy", "http://127.0.0.3:9"},
                                              {"HTTP_PROXY", "http://127.0.0.3:9"},
                                              {"all_proxy", "http://127.0.0.3:9"},
                                              {"ALL_PROXY", "http://127.0.0.3:9"}});
 
-  const HttpResponse response = Connect()->Send(Get("/page"));
+  const HttpResponse response = SendOnNewConnection(Get("/page"));
 
   ASSERT_EQ(response.failure, Failure::None) << response.errorText;
   EXPECT_EQ(response.body, "<direct/>");

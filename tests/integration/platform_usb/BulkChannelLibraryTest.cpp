@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "WatchedFifo.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/usb/BulkChannelApi.h"
+#include "tests/support/netns/LoopbackIPv6.h"
 #include "tests/integration/platform_http/ScopedEnvironment.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
 #include "tests/support/usb/LoadedBulkChannel.h"
@@ -157,6 +160,7 @@ TEST(SimulatorBulkChannelTest, PutBodyFollowsTheHead) {
 }
 
 TEST(SimulatorBulkChannelTest, EndpointFromTheEnvironmentWinsOverThePortName) {
+  if (!test_support::netns::IPv6LoopbackAvailable()) GTEST_SKIP() << test_support::netns::kNoIPv6Loopback;
   SimulatorLikePeer simulator("::1", {AnswerOfSize(1100)});
   const testpeer::ScopedEnvironment endpoint({{"CORVANE_USB_SIMULATOR", "[::1]:" + std::to_string(simulator.Port())}});
   BulkChannel channel(kSimulatorBuild);
@@ -227,6 +231,25 @@ TEST(DlopenLibraryLoaderTest, OnlyTheFiveEntryPointsAreExported) {
       EXPECT_EQ(library->Symbol(name), nullptr) << path << " " << name;
     }
   }
+}
+
+TEST(DlopenLibraryLoaderTest, ALibraryNameThatIsNoFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("loader-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "folder.so");
+  {
+    WatchedFifo fifo(folder / "fifo.so");
+    ASSERT_TRUE(fifo.Made());
+    platform::DlopenLibraryLoader loader;
+    for (const auto& [name, what] : {std::pair{"fifo.so", "is not a regular file (a FIFO, a device or a socket)"},
+                                     std::pair{"folder.so", "is a folder, not a file"}}) {
+      std::string errorText;
+      EXPECT_EQ(loader.Load((folder / name).string(), errorText), nullptr);
+      EXPECT_EQ(errorText, (folder / name).string() + ": " + what);
+    }
+    EXPECT_FALSE(fifo.Released()) << "the loader waited for a writer of the FIFO";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DlopenLibraryLoaderTest, MissingLibraryGivesTheLoaderText) {

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "tests/support/netns/LoopbackIPv6.h"
 #include "tests/integration/printer_sim/SimTestFixture.h"
 #include "tests/support/printer-sim/TestBundle.h"
 
@@ -141,6 +142,7 @@ TEST(DocumentsExtrasTest, TestDataFoldersAreWhatTheSimulatorServes) {
 }
 
 TEST(DocumentsExtrasTest, ListensOnIpv6Loopback) {
+  if (!test_support::netns::IPv6LoopbackAvailable()) GTEST_SKIP() << test_support::netns::kNoIPv6Loopback;
   PrinterSimProcess sim({"--state", PrinterData("ready.state").string(), "--address", "::1", "--http-port", "0",
                          "--raw-port", "0", "--usb-port", "0"});
   if (!sim.Ready() && sim.Output().find("cannot listen") != std::string::npos) {

@@ -131,6 +131,43 @@ TEST_P(ChannelFaultTest, DropClosesTheConnectionWithoutAnAnswer) {
 INSTANTIATE_TEST_SUITE_P(Channels, ChannelFaultTest, testing::Values(Channel::kHttp, Channel::kUsb),
                          [](const auto& info) { return info.param == Channel::kHttp ? "http" : "usb"; });
 
+// Faults that change how the configuration document is written, each with
+// the bytes it puts in.
+struct DocumentFault {
+  const char* fault;
+  std::string fragment;
+};
+
+class DocumentFaultTest : public testing::TestWithParam<std::tuple<Channel, DocumentFault>> {};
+
+TEST_P(DocumentFaultTest, TheConfigurationDocumentIsWrittenThatWay) {
+  const auto& [channel, row] = GetParam();
+  const auto sim = StartSim("ready", {"--fault", row.fault, "--set", "make_and_model=Brivora s\xC3\xA9rie"});
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  auto connection = RequestOn(*sim, channel, kConfigPath);
+  ASSERT_TRUE(connection);
+  const std::string answer = connection->ReadHttpAnswer(5s);
+  EXPECT_NE(answer.find(row.fragment), std::string::npos) << answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DocumentFaultTest,
+    testing::Combine(testing::Values(Channel::kHttp, Channel::kUsb),
+                     testing::Values(DocumentFault{"child-namespaces",
+                                                   "<prdcfgdyn:ProductSettings xmlns:dd=\"http://www.corvane.com/"
+                                                   "schemas/device/datatypes/2014/06/10\">"},
+                                     DocumentFault{"control-characters",
+                                                   "<dd:ProductFeatures>a&#9;b\nc&#13;d</dd:ProductFeatures>"},
+                                     DocumentFault{"latin1", "encoding=\"ISO-8859-1\"?>"},
+                                     DocumentFault{"latin1", "<dd:MakeAndModel>Brivora s\xE9rie</dd:MakeAndModel>"},
+                                     DocumentFault{"percent-namespace", "/2014/06/10/dd%20v2\""})),
+    [](const auto& info) {
+      std::string name = std::string(std::get<0>(info.param) == Channel::kHttp ? "http_" : "usb_") +
+                         std::get<1>(info.param).fault + "_" + std::to_string(info.index);
+      for (char& c : name) c = c == '-' ? '_' : c;
+      return name;
+    });
+
 TEST(FaultsTest, RefuseClosesTheDocumentPortsUntilTheFaultIsCleared) {
   const auto sim = StartSim("ready");
   ASSERT_TRUE(sim->Ready()) << sim->Error();
@@ -140,8 +177,9 @@ TEST(FaultsTest, RefuseClosesTheDocumentPortsUntilTheFaultIsCleared) {
   EXPECT_EQ(sim->State()["faults"], "refuse");
   EXPECT_FALSE(SimConnection::IsRefused(sim->Raw()));
   ASSERT_TRUE(sim->Control("fault = none"));
+  // The simulator opens its ports again one after the other: each is waited for.
   EXPECT_TRUE(test_support::PollUntil([&] { return HttpGet(sim->Http(), kStatusPath).status == 200; }, 5s));
-  EXPECT_FALSE(SimConnection::IsRefused(sim->Usb()));
+  EXPECT_TRUE(test_support::PollUntil([&] { return !SimConnection::IsRefused(sim->Usb()); }, 5s));
 }
 
 TEST(FaultsTest, RefuseFromTheStartStillPrintsTheReadyLine) {

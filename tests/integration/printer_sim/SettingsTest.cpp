@@ -61,6 +61,19 @@ TEST(SettingsTest, PasswordProtectedPrinterAnswersUnauthorizedAndChangesNothing)
   EXPECT_EQ(state.at("password_set"), "yes");
 }
 
+TEST(SettingsTest, Put400FaultAnswersBadRequestAndChangesNothing) {
+  const auto sim = StartSim("ready", {"--fault", "put-400"});
+  ASSERT_TRUE(sim->Ready()) << sim->Error();
+  const std::string document = SettingsDocument(HttpGet(sim->Http(), kConfigPath).body, "PreferredLanguage", "fr",
+                                                "CountryAndRegionNameNoReboot", "france");
+  const HttpAnswer answer = HttpPut(sim->Http(), kConfigPath, document);
+  EXPECT_EQ(answer.status, 400);
+  const auto state = sim->State();
+  EXPECT_EQ(state.at("language"), "en");
+  EXPECT_EQ(state.at("put_1"), "400 refused: put-400");
+  EXPECT_EQ(state.at("put_1_document"), document);
+}
+
 TEST(SettingsTest, RefusePutFaultClosesTheWriteWithoutAnAnswerAndLeavesTheReads) {
   const auto sim = StartSim("ready", {"--fault", "refuse-put"});
   ASSERT_TRUE(sim->Ready()) << sim->Error();

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "RunProgram.h"
+#include "WatchedFifo.h"
 
 using ::testing::ContainerEq;
 using ::testing::Contains;
@@ -222,6 +223,79 @@ TEST_F(ProgramStartTest, ALinkPlantedAtTheLogPathIsNotFollowed) {
   EXPECT_EQ(ReadFileBytes(victim.string()), "precious");
   EXPECT_TRUE(fs::is_symlink(root / "tmp" / "downloader.log"));
 }
+
+// A log that has already passed the file-size limit (`ulimit -f`): every
+// write to it fails, which the log ignores; the program must not be ended
+// by the signal that such a write raises.
+TEST_F(ProgramStartTest, ALogBeyondTheFileSizeLimitDoesNotEndTheProgram) {
+  const fs::path log = root / "tmp" / "downloader.log";
+  std::ofstream(log, std::ios::binary) << "";
+  ::chmod(log.c_str(), 0600);
+  fs::resize_file(log, 2u << 20);
+  ProgramRun run;
+  run.program = "/usr/bin/prlimit";
+  run.arguments = {"--fsize=1048576", std::string(BUILD_BIN_DIR) + "/downloader", "-manifest", "none.xml"};
+  run.workingDirectory = (root / "work").string();
+  run.environment["TMPDIR"] = (root / "tmp").string();
+  run.environment["DOWNLOADER_UI"] = "console";
+  run.environment["CORVANE_REGISTRY_FILE"] = (root / "no-registry.reg").string();
+  run.unsetEnvironment = {"DOWNLOADER_DEBUG_OUTPUT", "DISPLAY", "WAYLAND_DISPLAY"};
+  run.deadline = std::chrono::seconds(30);
+  if (!fs::exists(run.program)) GTEST_SKIP() << "no prlimit";
+  const ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal;
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(fs::file_size(log), 2u << 20);
+}
+
+// Names where the program reads a file but finds none it may read: refused
+// at once with what they are, never waited on (a FIFO would hold the
+// program until some writer came along).
+struct NoInputFileCase {
+  const char* name;
+  const char* manifest;  // the manifest's name in the working folder
+  const char* manifestIs;
+  const char* storeIs;    // what stands at the registry store's name
+  const char* line;
+};
+
+const NoInputFileCase kNoInputFileCases[] = {
+    {"ManifestIsAFifo", "fifo.xml", "@fifo", "", "Downloader - Manifest file [fifo.xml]: not a regular file (a FIFO, a device or a socket)"},
+    {"ManifestIsAFolder", "folder.xml", "@folder", "", "Downloader - Manifest file [folder.xml]: the name is a folder, not a file"},
+    {"RegistryStoreIsAFifo", "jobs.xml", "", "@fifo", "cannot be read: it is not a regular file"},
+    {"RegistryStoreIsAFolder", "jobs.xml", "", "@folder", "cannot be read: it is a folder, not a file"},
+};
+
+class NoInputFileTest : public ProgramStartTest, public ::testing::WithParamInterface<NoInputFileCase> {
+ protected:
+  std::unique_ptr<WatchedFifo> Make(const std::string& what, const fs::path& path) {
+    if (what == "@folder") fs::create_directory(path);
+    if (what != "@fifo") return nullptr;
+    auto fifo = std::make_unique<WatchedFifo>(path);
+    EXPECT_TRUE(fifo->Made());
+    return fifo;
+  }
+};
+
+TEST_P(NoInputFileTest, IsRefusedAtOnce) {
+  const NoInputFileCase& c = GetParam();
+  Write("jobs.xml", "<PrintJobs><AutoFwDl name=\"fw\"/></PrintJobs>");
+  const auto manifest = Make(c.manifestIs, root / "work" / c.manifest);
+  const auto store = Make(c.storeIs, root / "no-registry.reg");
+  const ProgramResult result = Run({"-manifest", c.manifest});
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_THAT(LogLines(), Contains(HasSubstr(c.line))) << Log();
+  for (const auto* fifo : {manifest.get(), store.get()}) {
+    if (fifo != nullptr) {
+      EXPECT_FALSE(fifo->Released()) << "the program waited for a writer of " << fifo->Path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NoInputFileTest, ::testing::ValuesIn(kNoInputFileCases),
+                         [](const ::testing::TestParamInfo<NoInputFileCase>& info) { return info.param.name; });
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "DeliveryFixture.h"
+#include "WatchedFifo.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -51,7 +52,8 @@ TEST_F(RFUPackagerTest, PaddingAndSizes) {
   struct Case {
     std::size_t localization, firmware, padding;
   };
-  const Case cases[] = {{4, 8, 0}, {0, 6, 2}, {0, 0, 0}, {1, 2, 1}, {7, 0, 1}};
+  // (Empty firmware is refused: see RefusedPackingTest.)
+  const Case cases[] = {{4, 8, 0}, {0, 6, 2}, {1, 2, 1}, {0, 1, 3}};
   for (const Case& c : cases) {
     const ByteStream b = Package(std::string(c.localization, 'L'), std::string(c.firmware, 'F'));
     const std::size_t data = c.localization + c.firmware;
@@ -90,7 +92,93 @@ TEST_F(RFUPackagerTest, MissingFilesAndShrunkenFiles) {
   EXPECT_FALSE(packager.addFile(Path(File("short.bin", "12345")), 8, bundle, checksum));
   EXPECT_EQ(bundle, ByteStream{9});
   EXPECT_EQ(checksum, 77u);
-  EXPECT_THAT(fake.LogLines().back(), HasSubstr("gave 5 of its 8 bytes"));
+  EXPECT_THAT(fake.LogLines().back(), HasSubstr("has 5 bytes, not the 8 measured, not packed"));
+}
+
+// Files that must not go into a bundle: firmware of no bytes, a name that is
+// no regular file (opened without waiting for a FIFO's writer), and a file
+// that grows while it is read (the kernel's /proc files are measured as
+// empty and then give their text, as a file still being copied would).
+struct RefusedPackingCase {
+  const char* name;
+  const char* localization;  // a file beside the program, or "@fifo", "@folder", or an absolute path
+  const char* firmware;
+  const char* line;  // the reason in the log
+  bool emptyFirmware;
+};
+
+const RefusedPackingCase kRefusedPackingCases[] = {
+    {"EmptyFirmware", "loc", "", "] is empty, no bundle", true},
+    {"EmptyFirmwareAndLocalization", "", "", "] is empty, no bundle", true},
+    {"FirmwareIsAFolder", "loc", "@folder", "] is a folder, not a file", false},
+    {"FirmwareIsAFifo", "loc", "@fifo", "] is not a regular file (a FIFO, a device or a socket)", false},
+    {"LocalizationIsAFifo", "@fifo", "firmware", "] is not a regular file (a FIFO, a device or a socket)", false},
+    {"FirmwareIsADevice", "loc", "/dev/zero", "] is not a regular file (a FIFO, a device or a socket)", false},
+    {"LocalizationGrowsWhileRead", "/proc/self/cmdline", "firmware", "grew while it was read, not packed", false},
+};
+
+class RefusedPackingTest : public DeliveryFixture, public ::testing::WithParamInterface<RefusedPackingCase> {
+ protected:
+  // The full name of a file the case asks for.
+  std::string Prepare(const std::string& what, const std::string& name) {
+    if (what == "@fifo") {
+      fifo = std::make_unique<WatchedFifo>(folder / name);
+      EXPECT_TRUE(fifo->Made());
+      return Path(name);
+    }
+    if (what == "@folder") {
+      std::filesystem::create_directory(folder / name);
+      return Path(name);
+    }
+    if (!what.empty() && what[0] == '/') return what;
+    return Path(File(name, what));
+  }
+  std::unique_ptr<WatchedFifo> fifo;
+};
+
+TEST_P(RefusedPackingTest, NothingIsPacked) {
+  const RefusedPackingCase& c = GetParam();
+  for (const std::string what : {c.localization, c.firmware}) {
+    const bool ofThisSystem = what == "@fifo" || (!what.empty() && what[0] == '/');
+    if (ofThisSystem && (!WatchedFifo::kAvailable || (what[0] == '/' && !std::filesystem::exists(what)))) {
+      GTEST_SKIP() << what << ": not on this system";
+    }
+  }
+  const std::string localization = Prepare(c.localization, "loc.bin");
+  const std::string firmware = Prepare(c.firmware, "fw.rfu");
+  RFUPackager packager(&app);
+  ByteStream stream;
+  EXPECT_FALSE(packager.package(stream, localization, firmware));
+  EXPECT_EQ(packager.EmptyFirmware(), c.emptyFirmware);
+  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr(c.line)));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the packer waited for a writer of the FIFO";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedPackingTest, ::testing::ValuesIn(kRefusedPackingCases),
+                         [](const ::testing::TestParamInfo<RefusedPackingCase>& info) { return info.param.name; });
+
+TEST_F(RFUPackagerTest, TheSingleFileFormRefusesWhatTheBundleRefuses) {
+  if (!WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs or devices on this system";
+  WatchedFifo fifo(folder / "fifo.bin");
+  ASSERT_TRUE(fifo.Made());
+  std::filesystem::create_directory(folder / "sub");
+  RFUPackager packager(&app);
+  for (const std::string& name : {Path("fifo.bin"), Path("sub"), std::string("/dev/zero")}) {
+    ByteStream single{1, 2};
+    EXPECT_FALSE(packager.addFile(single, name)) << name;
+    EXPECT_EQ(single, (ByteStream{1, 2})) << name;
+    EXPECT_THAT(fake.LogLines(), Contains("RFUPackager -addFile Unable to open file " + name));
+  }
+  EXPECT_FALSE(fifo.Released());
+  if (std::filesystem::exists("/proc/self/cmdline")) {
+    ByteStream single;
+    EXPECT_FALSE(packager.addFile(single, "/proc/self/cmdline"));
+    EXPECT_TRUE(single.empty());
+    EXPECT_EQ(fake.LogLines().back(),
+              "RFUPackager -addFile File /proc/self/cmdline grew while it was read, not packed");
+  }
 }
 
 TEST_F(RFUPackagerTest, FilesThatFitTheWordCountButNotOneJobAreRefusedUnread) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DeliveryFixture.h"
+#include "WatchedFifo.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
@@ -43,6 +44,71 @@ TEST_F(RawPrintJobsTest, AnEmptyFileIsSentAsNothingAndSucceeds) {
   EXPECT_EQ(lines.back(),
             "Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
 }
+
+TEST_F(RawPrintJobsTest, AnEmptyFileThatMustCarryDataIsNotSent) {
+  EXPECT_FALSE(app.SendPrintJob("Brivora", File("empty.rfu", ""), IO_NETWORK, "Corvane Printer Update",
+                                CDownloaderApp::EmptyFile::Refuse));
+  EXPECT_TRUE(fake.spooler.Calls().empty());
+  EXPECT_EQ(fake.LogLines().back(), "Downloader - SendPrintJob - File [" + Path("empty.rfu") +
+                                        "] is empty: nothing to send to the printer, exiting.");
+  // With data it goes as any file.
+  EXPECT_TRUE(app.SendPrintJob("Brivora", File("fw.rfu", "x"), IO_NETWORK, "Corvane Printer Update",
+                               CDownloaderApp::EmptyFile::Refuse));
+  EXPECT_EQ(fake.spooler.FinishedJobs().size(), 1u);
+}
+
+// Names that stand for no regular file: refused at once, never waited on,
+// each with what it is in the log.
+struct NoFileCase {
+  const char* name;
+  const char* what;  // "@fifo", "@folder" or an absolute path
+  const char* line;
+};
+
+const NoFileCase kNoFileCases[] = {
+    {"Fifo", "@fifo", "is not a regular file (a FIFO, a device or a socket)"},
+    {"Folder", "@folder", "is a folder, not a file"},
+    {"Device", "/dev/zero", "is not a regular file (a FIFO, a device or a socket)"},
+};
+
+class NoFileTest : public DeliveryFixture, public ::testing::WithParamInterface<NoFileCase> {
+ protected:
+  NoFileTest() { fake.spooler.SetPrinters({"Brivora"}); }
+};
+
+TEST_P(NoFileTest, IsRefusedAtOnceAndNamed) {
+  const NoFileCase& c = GetParam();
+  std::unique_ptr<WatchedFifo> fifo;
+  std::string name = c.what;
+  if (name != "@folder" && !WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs or devices on this system";
+  if (name == "@fifo") {
+    fifo = std::make_unique<WatchedFifo>(folder / "page.prn");
+    ASSERT_TRUE(fifo->Made());
+  } else if (name == "@folder") {
+    std::filesystem::create_directory(folder / "page.prn");
+  } else {
+    std::filesystem::create_symlink(name, folder / "page.prn");
+  }
+  EXPECT_FALSE(app.SendPrintJob("Brivora", "page.prn", IO_NETWORK, "Test Page"));
+  EXPECT_TRUE(fake.spooler.Calls().empty());
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - ReadFileWithAlloc: CreateFile() (open existing) failed"));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - ReadFileWithAlloc: [" + Path("page.prn") + "] " + c.line));
+  EXPECT_THAT(fake.LogLines(), Not(Contains(HasSubstr("too large"))));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the read waited for a writer of the FIFO";
+  }
+
+  // The firmware's datecode is not looked for in it either.
+  std::string datecode;
+  EXPECT_FALSE(app.ReadDateCodeFromRFUFile("page.prn", datecode));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader- ReadDateCodeFromRFUFile - [" + Path("page.prn") + "] " + c.line));
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the datecode reader waited for a writer of the FIFO";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NoFileTest, ::testing::ValuesIn(kNoFileCases),
+                         [](const ::testing::TestParamInfo<NoFileCase>& info) { return info.param.name; });
 
 TEST_F(RawPrintJobsTest, FileConnectionSendsNothingAndReadsNothing) {
   EXPECT_TRUE(app.SendPrintJob("Nobody", "missing.prn", IO_FILE, "Test Page"));

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "FakePlatform.h"
+#include "WatchedFifo.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "xml/MediaDyn.h"
@@ -40,7 +41,8 @@ class FileChannelTest : public ::testing::Test {
 };
 
 TEST_F(FileChannelTest, ReadsThePagesFileWithItsLinesRunTogether) {
-  std::ofstream("MediaDyn.xml") << "<mediadyn:MediaDyn xmlns:mediadyn=\"urn:m\" xmlns:dd=\"urn:d\">\r\n"
+  // Written as bytes: the same file on every system, a CR LF and a LF line.
+  std::ofstream("MediaDyn.xml", std::ios::binary) << "<mediadyn:MediaDyn xmlns:mediadyn=\"urn:m\" xmlns:dd=\"urn:d\">\r\n"
                                    "  <dd:MediaSizeName>A4</dd:MediaSizeName>\n</mediadyn:MediaDyn>\n";
   CDeviceInfo channel(app);
   std::string document = "stale";
@@ -55,6 +57,24 @@ TEST_F(FileChannelTest, ReadsThePagesFileWithItsLinesRunTogether) {
   EXPECT_TRUE(app.ReadXMLFile(printer, "/DevMgmt/MediaDyn.xml", &media));
   EXPECT_EQ(media.defaultMediaSizeName, "A4");
   EXPECT_THAT(fake.LogLines(), Contains("Downloader- ReadXMLFile - MediaDyn.xml found and parsed"));
+}
+
+TEST_F(FileChannelTest, APageFileThatIsNoFileIsAnEmptyDocumentAndNeverWaitedOn) {
+  fs::create_directory("MediaDyn.xml");
+  CDeviceInfo channel(app);
+  std::string document = "stale";
+  EXPECT_TRUE(channel.Get_Device_Info(IO_FILE, "", "/DevMgmt/MediaDyn.xml", document));
+  EXPECT_EQ(document, "");
+  EXPECT_THAT(fake.LogLines(), Contains("DeviceInfo: [MediaDyn.xml] is a folder, not a file"));
+  if (!WatchedFifo::kAvailable) return;
+  WatchedFifo fifo(folder / "ProductStatusDyn.xml");
+  ASSERT_TRUE(fifo.Made());
+  document = "stale";
+  EXPECT_TRUE(channel.Get_Device_Info(IO_FILE, "", "/DevMgmt/ProductStatusDyn.xml", document));
+  EXPECT_EQ(document, "");
+  EXPECT_THAT(fake.LogLines(),
+              Contains("DeviceInfo: [ProductStatusDyn.xml] is not a regular file (a FIFO, a device or a socket)"));
+  EXPECT_FALSE(fifo.Released()) << "the document was read by waiting for a writer of the FIFO";
 }
 
 TEST_F(FileChannelTest, AMissingFileIsAnEmptyDocumentAndAParseError) {

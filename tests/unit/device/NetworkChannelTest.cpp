@@ -33,12 +33,13 @@ class NetworkChannelTest : public ::testing::Test {
   CDownloaderApp app{fake.services, {"downloader"}};
 };
 
-TEST_F(NetworkChannelTest, GetReturnsTheBodyWithPercentSignsReplaced) {
+TEST_F(NetworkChannelTest, GetReturnsTheBodyAndLogsItsPercentSignsAsWords) {
   fake.http.Answer(Response("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n", "<a>100% of 5%</a>"));
   CDeviceInfo channel(app);
   std::string document = "stale";
   ASSERT_TRUE(channel.Get_Device_Info(IO_NETWORK, "10.0.0.5", "/DevMgmt/ProductStatusDyn.xml", document));
-  EXPECT_EQ(document, "<a>100[percent] of 5[percent]</a>");
+  EXPECT_EQ(document, "<a>100% of 5%</a>");
+  EXPECT_THAT(fake.LogLines(), Contains("<a>100[percent] of 5[percent]</a>"));
   const auto& request = fake.http.Requests().at(0).request;
   EXPECT_EQ(request.verb, "GET");
   EXPECT_EQ(request.path, "/DevMgmt/ProductStatusDyn.xml");

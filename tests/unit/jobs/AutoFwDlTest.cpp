@@ -8,6 +8,7 @@
 #include "PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
+#include "WatchedFifo.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -170,5 +171,52 @@ TEST_F(AutoFwDlTest, ASendingThatFailsReleasesTheInhibitor) {
   EXPECT_EQ(fake.session.InhibitorsHeld(), 0);
   EXPECT_TRUE(fake.ui.dialogs.empty());
 }
+
+// Firmware files that carry nothing to send: the job fails as for a failed
+// send, with no progress dialog telling of an update, and the machine may
+// shut down again. A FIFO is refused without waiting for a writer.
+struct NoFirmwareCase {
+  const char* name;
+  const char* what;  // the file's bytes, "@fifo" or "@folder"
+  const char* line;
+};
+
+const NoFirmwareCase kNoFirmwareCases[] = {
+    {"Empty", "", "is empty: nothing to send to the printer, exiting."},
+    {"Fifo", "@fifo", "] is not a regular file (a FIFO, a device or a socket)"},
+    {"Folder", "@folder", "] is a folder, not a file"},
+};
+
+class NoFirmwareTest : public AutoFwDlTest, public ::testing::WithParamInterface<NoFirmwareCase> {};
+
+TEST_P(NoFirmwareTest, IsAFailedSendWithoutTheDialog) {
+  const NoFirmwareCase& c = GetParam();
+  if (std::string(c.what) == "@fifo" && !WatchedFifo::kAvailable) GTEST_SKIP() << "no FIFOs on this system";
+  std::filesystem::remove(folder / "fw.rfu");
+  std::unique_ptr<WatchedFifo> fifo;
+  if (std::string(c.what) == "@fifo") {
+    fifo = std::make_unique<WatchedFifo>(folder / "fw.rfu");
+    ASSERT_TRUE(fifo->Made());
+  } else if (std::string(c.what) == "@folder") {
+    std::filesystem::create_directory(folder / "fw.rfu");
+  } else {
+    File("fw.rfu", c.what);
+  }
+  fake.http.AnswerOk(ConfigDocument("Corvane Brivora 500 series", "2024-06-03"));
+  fake.http.AnswerOk(StatusDocument("ready"));
+  EXPECT_FALSE(Run(Section()));
+  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr(c.line)));
+  EXPECT_EQ(fake.LogLines().back(), "AutoFwDl-start - SendPrintJob failed");
+  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
+  EXPECT_THAT(fake.LogLines(), Not(Contains("Downloader: RawDataToPrinter()")));
+  EXPECT_TRUE(fake.ui.dialogs.empty());
+  EXPECT_EQ(fake.session.InhibitorsHeld(), 0);
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the job waited for a writer of the FIFO";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NoFirmwareTest, ::testing::ValuesIn(kNoFirmwareCases),
+                         [](const ::testing::TestParamInfo<NoFirmwareCase>& info) { return info.param.name; });
 
 }  // namespace

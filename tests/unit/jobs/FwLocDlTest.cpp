@@ -347,12 +347,32 @@ TEST_F(FwLocDlTest, AnotherInstanceHoldsTheJob) {
 
 TEST_F(FwLocDlTest, AMutexThatCannotBeMadeEndsTheJobWithItsCode) {
   fake.mutexes.failCreate = true;
+  fake.mutexes.failureText = "the lock folder /run/user/1000 belongs to another user";
   Manifest manifest;
   manifest.mode = "STANDALONE";
   EXPECT_FALSE(Run(Section(manifest)));
+  EXPECT_TRUE(Logged("FwLocDl -startImpl FWLOC_MUTEX mutex cannot be created: the lock folder /run/user/1000 "
+                     "belongs to another user"));
   EXPECT_TRUE(Logged("FwLocDl -showErrorMsg - errorCode 16, mode STANDALONE."));
   EXPECT_THAT(Boxes(), ElementsAre("An error occurred during the printer update. Please try again.\n\nIf this problem "
                                    "persists, please turn your PC off and then on again."));
+}
+
+TEST_F(FwLocDlTest, ADownloadMutexThatCannotBeMadeIsLoggedWithItsCause) {
+  Printer p;
+  p.available = {"it"};
+  Serve(p, "ready");
+  const auto jobApp = NewRun();
+  {
+    FwLocDl job(*jobApp);
+    job.startImpl(Section(Manifest{}));
+    fake.mutexes.heldHere.clear();
+    fake.mutexes.failCreate = true;
+    fake.mutexes.failureText = "the lock file FWLOC_DNLD_MUTEX.lock cannot be opened (Permission denied)";
+    EXPECT_EQ(job.SendPrintJob(), 16);
+  }
+  EXPECT_TRUE(Logged("FwLocDl -SendPrintJob FWLOC_DNLD_MUTEX mutex cannot be created: the lock file "
+                     "FWLOC_DNLD_MUTEX.lock cannot be opened (Permission denied)"));
 }
 
 TEST_F(FwLocDlTest, FirewallOpensTheFirstConnectionAndStartsTheFollowUp) {
@@ -596,6 +616,55 @@ TEST_F(FwLocDlTest, LocalizationAloneAfterTheUserChoseANewLanguage) {
                      "calibration time(sec) [0]"));
   EXPECT_TRUE(Logged("Downloader -WaitFor. No wait states defined. Return true."));
 }
+
+// A firmware or localization file of no bytes sends nothing: the job ends
+// as for a failed send (code 8), before the wait, the download mutex and
+// the progress dialog, which would tell of an update that never happened.
+struct EmptyFileCase {
+  const char* name;
+  std::vector<std::string> available;  // the printer's languages
+  const char* date;                    // the printer's firmware date
+  const char* language;                // the user's choice, or none
+  const char* emptyFile;
+  const char* line;
+};
+
+const EmptyFileCase kEmptyFileCases[] = {
+    {"FirmwareAlone", {"it"}, "2024-06-03", "", "fw.rfu", "FwLocDl -SendPrintJob - File [fw.rfu] is empty, nothing to send"},
+    {"LocalizationAlone", {"en"}, "2026-01-01", "de", "loc-fr.bin",
+     "FwLocDl -SendPrintJob - File [loc-fr.bin] is empty, nothing to send"},
+    {"FirmwareOfABundle", {"en", "fr"}, "2024-06-03", "", "fw.rfu", "] is empty, no bundle"},
+};
+
+class EmptyFileTest : public FwLocDlTest, public ::testing::WithParamInterface<EmptyFileCase> {};
+
+TEST_P(EmptyFileTest, IsAFailedSend) {
+  const EmptyFileCase& c = GetParam();
+  File(c.emptyFile, "");
+  Printer p;
+  p.available = c.available;
+  p.date = c.date;
+  Serve(p, "ready");
+  const auto jobApp = NewRun();
+  int code = -1;
+  {
+    FwLocDl job(*jobApp);
+    code = job.startImpl(Section(Manifest{}));
+    if (*c.language != '\0') {
+      ASSERT_EQ(job.SetLanguageAndCountrySelected(c.language, "unitedStates"), 0);
+      code = job.SendPrintJob();
+    }
+  }
+  EXPECT_EQ(code, 8);
+  EXPECT_THAT(fake.LogLines(), Contains(HasSubstr(c.line)));
+  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
+  EXPECT_THAT(fake.LogLines(), Not(Contains("Downloader: RawDataToPrinter()")));
+  EXPECT_THAT(fake.mutexes.heldHere, Not(Contains("FWLOC_DNLD_MUTEX")));
+  EXPECT_THAT(fake.LogLines(), Not(Contains("AutoFwDlg::OnInitDialog")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EmptyFileTest, ::testing::ValuesIn(kEmptyFileCases),
+                         [](const ::testing::TestParamInfo<EmptyFileCase>& info) { return info.param.name; });
 
 TEST_F(FwLocDlTest, NothingToSendAndNothingChanged) {
   struct Case {

@@ -234,6 +234,20 @@ TEST_F(LanguageDialogTest, ListsHoldTheSupportedEntriesInTextOrder) {
   EXPECT_EQ(page.SelectedText(kCountries), "United States");
 }
 
+// A printer may list a code many times (100,000 entries of a few codes): the
+// list offers each once, in the place of its first mention.
+TEST_F(LanguageDialogTest, ACodeListedAgainIsOfferedOnce) {
+  job.capabilities.supportedLanguages = {"fr", "en", "fr", "xx", "en", "fr"};
+  job.capabilities.supportedCountries = {"france", "unk", "france", "unk", "unitedStates"};
+  Snapshot(50);
+  Click(100, kCancel);
+  Run(SelectLangLocDlg::kSettingsOnly);
+  platform::ScriptedDialogState& page = snapshots.at(0);
+  EXPECT_THAT(page.Entries(kLanguages), ElementsAre("English", "French"));
+  EXPECT_THAT(page.Entries(kCountries), ElementsAre("", "France", "United States"));
+  EXPECT_EQ(page.SelectedText(kLanguages), "English");
+}
+
 TEST_F(LanguageDialogTest, AFailedAddIsLoggedAndTheEntryIsMissing) {
   // French refused once in the middle and once as the last add, which is
   // logged a second time after the loop.

@@ -328,4 +328,56 @@ TEST(DomTest, ElementXmlStandsOnItsOwn) {
   EXPECT_EQ(xml.find("other="), std::string::npos);
 }
 
+// Bytes from a printer that name their encoding are read in it, as a file
+// is; bytes that name none are left to the caller's character set.
+struct DeclaredEncodingCase {
+  const char* name;
+  std::string bytes;
+  platform::DeclaredEncoding result;
+  std::string text;  // the root element's text once the UTF-8 is loaded
+};
+
+class DeclaredEncodingTest : public ::testing::TestWithParam<DeclaredEncodingCase> {};
+
+TEST_P(DeclaredEncodingTest, ReadsTheBytesInTheEncodingTheyName) {
+  const DeclaredEncodingCase& c = GetParam();
+  std::string utf8 = "untouched";
+  std::string reason;
+  EXPECT_EQ(platform::DecodeDeclaredXml(c.bytes, utf8, reason), c.result) << reason;
+  if (c.result != platform::DeclaredEncoding::kFollowed) {
+    EXPECT_EQ(utf8, "untouched");
+    EXPECT_EQ(reason.empty(), c.result == platform::DeclaredEncoding::kNone);
+    return;
+  }
+  DomDocument document;
+  ASSERT_TRUE(document.LoadXml(utf8)) << document.LastError();
+  EXPECT_EQ(document.DocumentElement().FirstChild().Text(), c.text);
+  // The text never claims the encoding it was read in.
+  const std::size_t declared = utf8.find("encoding=");
+  if (declared != std::string::npos) {
+    EXPECT_EQ(utf8.substr(declared + 10, 5), "UTF-8") << utf8;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DeclaredEncodingTest,
+    ::testing::Values(
+        DeclaredEncodingCase{"undeclared", "<a>\xE9</a>", platform::DeclaredEncoding::kNone, ""},
+        DeclaredEncodingCase{"declaration_without_encoding", "<?xml version=\"1.0\"?><a>\xE9</a>",
+                             platform::DeclaredEncoding::kNone, ""},
+        DeclaredEncodingCase{"utf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9</a>",
+                             platform::DeclaredEncoding::kFollowed, "\xC3\xA9"},
+        DeclaredEncodingCase{"utf8_byte_order_mark", "\xEF\xBB\xBF<a>\xC3\xA9</a>",
+                             platform::DeclaredEncoding::kFollowed, "\xC3\xA9"},
+        DeclaredEncodingCase{"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>100% s\xE9rie</a>",
+                             platform::DeclaredEncoding::kFollowed, "100% s\xC3\xA9rie"},
+        DeclaredEncodingCase{"cp1252_single_quotes", "<?xml version='1.0' encoding='windows-1252'?><a>\x80</a>",
+                             platform::DeclaredEncoding::kFollowed, "\xE2\x82\xAC"},
+        DeclaredEncodingCase{"utf16_byte_order_mark",
+                             "\xFF\xFE" + platform::Utf8ToUtf16LeBytes("<a>\xC3\xA9</a>"),
+                             platform::DeclaredEncoding::kFollowed, "\xC3\xA9"},
+        DeclaredEncodingCase{"unknown_encoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><a/>",
+                             platform::DeclaredEncoding::kUnusable, ""}),
+    [](const ::testing::TestParamInfo<DeclaredEncodingCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/language/LocaleLanguageIds.h"
 #include "platform/language/LocaleUiLanguages.h"
 #include "platform/system/FakeSystemServices.h"
+#include "WatchedFifo.h"
 
 namespace {
 
@@ -68,6 +69,19 @@ TEST_F(LocaleUiLanguagesTest, TheSystemsLanguageFromItsLocaleFile) {
   EXPECT_EQ(platform::LocaleUiLanguages(system, {debian, other}).SystemDefaultLanguage(), 0x0C0A);
   EXPECT_EQ(platform::LocaleUiLanguages(system, {missing, other}).SystemDefaultLanguage(), 0x0411);
   EXPECT_EQ(platform::LocaleUiLanguages(system, {missing}).SystemDefaultLanguage(), 0x0409);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(LocaleUiLanguagesTest, ALocaleFileThatIsAFifoIsPassedOverWithoutWaiting) {
+  std::filesystem::create_directories(folder);
+  const std::string other = (folder / "locale.conf").string();
+  std::ofstream(other) << "LANG=ja_JP.UTF-8\n";
+  {
+    WatchedFifo fifo(folder / "locale");
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(platform::LocaleUiLanguages(system, {fifo.Path().string(), other}).SystemDefaultLanguage(), 0x0411);
+    EXPECT_FALSE(fifo.Released()) << "the locale file was read by waiting for a writer of the FIFO";
+  }
   std::filesystem::remove_all(folder);
 }
 

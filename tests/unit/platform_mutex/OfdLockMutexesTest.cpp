@@ -131,33 +131,36 @@ TEST_F(OfdLockMutexesTest, RefusedNamesAndPlacesFail) {
     const char* what;
     std::string name;
     void (*spoil)(const LockTestFolder&);
+    const char* cause;  // in FailureText, for the log
   };
   const auto untouched = [](const LockTestFolder&) {};
   const Case cases[] = {
-      {"empty name", "", untouched},
-      {"empty machine-wide name", "Global\\", untouched},
-      {"name too long for a file", std::string(251, 'x'), untouched},
+      {"empty name", "", untouched, "the name cannot be a lock file's name"},
+      {"empty machine-wide name", "Global\\", untouched, "the name cannot be a lock file's name"},
+      {"name too long for a file", std::string(251, 'x'), untouched, "the name cannot be a lock file's name"},
       {"user folder is a link",  "FWLOC_MUTEX",
        [](const LockTestFolder& f) {
          f.Link("tmp/corvane-downloader-" + std::to_string(::geteuid()), f.Folder("elsewhere", 0700));
-       }},
+       }, "is not a folder (or is a symbolic link)"},
       {"user folder open to others", "FWLOC_MUTEX",
-       [](const LockTestFolder& f) { f.Folder("tmp/corvane-downloader-" + std::to_string(::geteuid()), 0777); }},
+       [](const LockTestFolder& f) { f.Folder("tmp/corvane-downloader-" + std::to_string(::geteuid()), 0777); },
+       "has the wrong permissions"},
       {"lock file is a link", "FWLOC_MUTEX",
        [](const LockTestFolder& f) {
          const std::string user = "tmp/corvane-downloader-" + std::to_string(::geteuid());
          f.Folder(user, 0700);
          f.Link(user + "/FWLOC_MUTEX.lock", f.File("target"));
-       }},
+       }, "the lock file FWLOC_MUTEX.lock "},
       {"lock file is a folder", "FWLOC_MUTEX",
        [](const LockTestFolder& f) {
          const std::string user = "tmp/corvane-downloader-" + std::to_string(::geteuid());
          f.Folder(user, 0700);
          f.Folder(user + "/FWLOC_MUTEX.lock", 0700);
-       }},
-      {"no fit shared folder", "Global\\FWLOC_MUTEX", [](const LockTestFolder& f) { ::chmod(f.At("lock").c_str(), 0777); }},
+       }, "the lock file FWLOC_MUTEX.lock "},
+      {"no fit shared folder", "Global\\FWLOC_MUTEX", [](const LockTestFolder& f) { ::chmod(f.At("lock").c_str(), 0777); },
+       "has the wrong permissions"},
       {"shared lock file is a link", "Global\\FWLOC_MUTEX",
-       [](const LockTestFolder& f) { f.Link("lock/corvane-downloader-FWLOC_MUTEX.lock", f.File("target")); }},
+       [](const LockTestFolder& f) { f.Link("lock/corvane-downloader-FWLOC_MUTEX.lock", f.File("target")); }, "the lock file corvane-downloader-FWLOC_MUTEX.lock "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,7 +171,9 @@ TEST_F(OfdLockMutexesTest, RefusedNamesAndPlacesFail) {
     c.spoil(folder);
     OfdLockMutexes mutexes({folder.At("run"), folder.At("tmp"), {folder.At("lock")}, ::geteuid()}, ::geteuid());
     EXPECT_EQ(mutexes.Create(c.name), MutexCreateResult::Failed);
+    EXPECT_NE(mutexes.FailureText().find(c.cause), std::string::npos) << mutexes.FailureText();
     EXPECT_EQ(mutexes.Open(c.name), MutexOpenResult::Failed);
+    EXPECT_NE(mutexes.FailureText().find(c.cause), std::string::npos) << mutexes.FailureText();
   }
 }
 

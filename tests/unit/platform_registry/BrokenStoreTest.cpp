@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "StoreTestFolder.h"
+#include "WatchedFifo.h"
 #include "platform/registry/FileRegistry.h"
 
 namespace platform {
@@ -89,6 +92,45 @@ TEST(BrokenStoreTest, StoreOverSixteenMebibytesIsRefusedUnread) {
   EXPECT_EQ(registry.CreateKey("SOFTWARE\\New", nullptr), RegStatus::StoreUnreadable);
   EXPECT_EQ(std::filesystem::file_size(folder.Store()), FileRegistry::kMaxStoreBytes + 1);
 }
+
+// A store name that stands for no regular file: refused at once, never
+// waited on (a FIFO would hold the program until some writer came along),
+// and never replaced by a write.
+struct NotAFileCase {
+  const char* name;
+  bool fifo;  // else a folder
+  const char* problem;
+};
+
+const NotAFileCase kNotAFileCases[] = {
+    {"Fifo", true, " cannot be read: it is not a regular file"},
+    {"Folder", false, " cannot be read: it is a folder, not a file"},
+};
+
+class NotAFileStoreTest : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NotAFileStoreTest, IsUnreadableAtOnce) {
+  const NotAFileCase& c = GetParam();
+  StoreTestFolder folder;
+  std::unique_ptr<WatchedFifo> fifo;
+  if (c.fifo) {
+    fifo = std::make_unique<WatchedFifo>(folder.Store());
+    ASSERT_TRUE(fifo->Made());
+  } else {
+    std::filesystem::create_directory(folder.Store());
+  }
+  FileRegistry registry(folder.Store());
+  EXPECT_EQ(registry.OpenKey("SOFTWARE"), RegStatus::StoreUnreadable);
+  EXPECT_EQ(registry.LastProblem(), "registry store " + folder.Store() + c.problem);
+  EXPECT_EQ(registry.CreateKey("SOFTWARE\\New", nullptr), RegStatus::StoreUnreadable);
+  EXPECT_EQ(std::filesystem::is_fifo(folder.Store()), c.fifo);
+  if (fifo) {
+    EXPECT_FALSE(fifo->Released()) << "the store was read by waiting for a writer of the FIFO";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotAFileStoreTest, ::testing::ValuesIn(kNotAFileCases),
+                         [](const ::testing::TestParamInfo<NotAFileCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace platform

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <memory>
+#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -251,6 +255,68 @@ TEST(FileRegistryPathTest, DefaultPathComesFromTheEnvironment) {
   ::unsetenv("CORVANE_REGISTRY_FILE");
   EXPECT_EQ(FileRegistry::DefaultPath(), "/etc/corvane/registry.reg");
   if (saved != nullptr) ::setenv("CORVANE_REGISTRY_FILE", restore.c_str(), 1);
+}
+
+// The store is read once for a key and its value, but a change that another
+// process makes between two reads is always seen: a store replaced by a
+// rename, one rewritten in place (longer or of the same size, as an editor
+// may), whether the file had been left alone for a while or was written a
+// moment before the first read.
+struct StoreChange {
+  const char* name;
+  bool settled;  // the store was left alone for over a second before the first read
+  void (*change)(const std::string& store, const std::string& text);
+};
+
+void ReplaceByRename(const std::string& store, const std::string& text) {
+  WriteBytes(store + ".new", text);
+  ASSERT_EQ(std::rename((store + ".new").c_str(), store.c_str()), 0);
+}
+
+void RewriteInPlace(const std::string& store, const std::string& text) {
+  std::FILE* file = std::fopen(store.c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+  std::fclose(file);
+}
+
+std::string StoreWithPort(const std::string& port) {
+  return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\corvanep]\r\n"
+         "\"Port\"=\"" + port + "\"\r\n";
+}
+
+TEST(FileRegistryReadsAgainTest, AChangeBetweenTwoReadsIsSeen) {
+  const StoreChange changes[] = {
+      {"replaced by a rename", true, ReplaceByRename},
+      {"rewritten in place, longer", true, RewriteInPlace},
+      {"rewritten in place, same size", true, RewriteInPlace},
+      {"rewritten in place at once, same size", false, RewriteInPlace},
+  };
+  StoreTestFolder folder;
+  std::vector<std::unique_ptr<FileRegistry>> registries;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    WriteBytes(folder.File("store" + std::to_string(i) + ".reg"), StoreWithPort("IP_10.0.0.7"));
+  }
+  // Longer than the time a store must be left alone before a read is kept.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    const std::string store = folder.File("store" + std::to_string(i) + ".reg");
+    if (!changes[i].settled) WriteBytes(store, StoreWithPort("IP_10.0.0.7"));
+    registries.push_back(std::make_unique<FileRegistry>(store));
+    RegValue value;
+    ASSERT_EQ(registries[i]->OpenKey(kProgramKey), RegStatus::Ok);
+    ASSERT_EQ(registries[i]->QueryValue(kProgramKey, "Port", value), RegStatus::Ok);
+    EXPECT_EQ(Text(value), "IP_10.0.0.7");
+  }
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(changes[i].name);
+    const std::string store = folder.File("store" + std::to_string(i) + ".reg");
+    const std::string port = i == 1 ? "IP_10.0.0.100" : "IP_10.0.0.8";
+    changes[i].change(store, StoreWithPort(port));
+    RegValue value;
+    ASSERT_EQ(registries[i]->QueryValue(kProgramKey, "Port", value), RegStatus::Ok);
+    EXPECT_EQ(Text(value), port);
+  }
 }
 
 }  // namespace

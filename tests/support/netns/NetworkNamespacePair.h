@@ -1,7 +1,8 @@
 #pragma once
-// Two network namespaces joined by a veth pair, made with iproute2 and
-// removed again with everything in them. Needs the right to create network
-// namespaces (root); ready() tells whether they exist.
+// Two network namespaces, made with iproute2 and removed again with
+// everything in them; a test joins them with a veth link of its own. Needs
+// the right to create network namespaces (root, or root of the user
+// namespace of scripts/isolated); ready() tells whether they exist.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -13,7 +14,7 @@
 
 extern char** environ;
 
-namespace sdi::testing {
+namespace test_support::netns {
 
 // Runs the program with these arguments (no shell) and tells whether it
 // exited with 0. Its output goes to this process's output.
@@ -66,4 +67,4 @@ class NetworkNamespacePair {
   bool createdSecond_ = false;
 };
 
-}  // namespace sdi::testing
+}  // namespace test_support::netns
