@@ -149,6 +149,10 @@ class CDownloaderApp {
   // For a person at a terminal: one line that says what happened, with
   // where the log is. Nothing is written without a terminal.
   void NoteOnTerminal(const std::string& what);
+  // After the hand-over of a job (delivery/RawPrintJobs.cpp): follows it
+  // until the spooler says the printer took it; a job that fails is
+  // cancelled. The printer is the spooler handle's.
+  bool FollowSpoolJob(uint64_t printer, uint32_t length);
 
   platform::Platform platform_;
   // What the jobs are given of the interface and the mutexes: the same

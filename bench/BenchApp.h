@@ -8,6 +8,7 @@
 
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "platform/loop/SystemMessageLoop.h"
 #include "platform/spooler/CupsSpooler.h"
 
 class BenchApp {
@@ -20,6 +21,7 @@ class BenchApp {
 
  private:
   platform::CupsSpooler spooler_;
+  platform::SystemMessageLoop loop_;
   FakePlatform fake_;
   std::unique_ptr<CDownloaderApp> app_;
 };

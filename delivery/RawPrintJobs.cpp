@@ -3,10 +3,14 @@
 #include <cerrno>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "app/CDownloaderApp.h"
+#include "delivery/SpoolJobWatch.h"
 #include "delivery/StableFileRead.h"
+#include "platform/loop/MessageLoop.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/system/HeldTerminationSignals.h"
 #include "platform/system/FilePath.h"
 #include "platform/system/InputFile.h"
 #include "platform/system/PathSeparators.h"
@@ -51,6 +55,20 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
 bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                                       const std::string& documentName) {
   log_->Write("Downloader: RawDataToPrinter()");
+  // A signal to end the program while the job is written gives the job up
+  // (the spooler cancels it) and ends the program once everything taken
+  // here is given back; the line below is the last one of the log.
+  platform::HeldTerminationSignals heldSignals;
+  struct EndNote {
+    CDebug& log;
+    ~EndNote() {
+      if (platform::HeldTerminationSignals::Noted() != 0) {
+        log.Write("Downloader - RawDataToPrinter: %s received, the program ends",
+                  platform::HeldTerminationSignals::NotedName());
+      }
+    }
+  } endNote{*log_};
+
   platform::Spooler& spooler = *platform_.spooler;
   const auto spoolerProblem = [&] {
     log_->Write("Downloader - RawDataToPrinter: spooler says %d (%s)", spooler.LastErrorCode(),
@@ -62,6 +80,14 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
     spoolerProblem();
     return false;
   }
+  // Gives the printer back; a job given up that the spooler could not
+  // cancel is named in the log.
+  const auto closePrinter = [&] {
+    if (!spooler.ClosePrinter(printer)) {
+      log_->Write("Downloader - RawDataToPrinter: ClosePrinter() failed");
+      spoolerProblem();
+    }
+  };
   // What has been taken from the spooler so far; a failed step gives it back
   // in reverse order.
   enum Taken { kPrinter, kDocument, kPage };
@@ -70,16 +96,30 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
     spoolerProblem();
     if (taken >= kPage) spooler.EndPage(printer);
     if (taken >= kDocument) spooler.EndDoc(printer);
-    spooler.ClosePrinter(printer);
+    closePrinter();
     return false;
   };
+  // A stopped queue would keep the job until someone resumes it, days later
+  // perhaps: nothing is sent to it.
+  platform::SpoolStatus queue;
+  if (!spooler.QueryStatus(printer, queue)) return fail("StartDocPrinter", kPrinter);
+  if (const std::optional<std::string> refusal = SpoolJobWatch::QueueRefusal(queue)) {
+    log_->Write("Downloader - RawDataToPrinter: StartDocPrinter() failed");
+    log_->Write("Downloader - RawDataToPrinter: the queue takes no job now [%s]", *refusal);
+    closePrinter();
+    return false;
+  }
   if (!spooler.StartDoc(printer, documentName)) return fail("StartDocPrinter", kPrinter);
   if (!spooler.StartPage(printer)) return fail("StartPagePrinter", kDocument);
   std::size_t written = 0;
   if (!spooler.Write(printer, data, length, written)) return fail("WritePrinter", kPage);
   if (!spooler.EndPage(printer)) return fail("EndPagePrinter", kDocument);
   if (!spooler.EndDoc(printer)) return fail("EndDocPrinter", kPrinter);
-  spooler.ClosePrinter(printer);
+  if (!FollowSpoolJob(printer, length)) {
+    closePrinter();
+    return false;
+  }
+  closePrinter();
   if (written != length) {
     log_->Write("Downloader - RawDataToPrinter: Count and Written mismatch");
     return false;
@@ -89,6 +129,51 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
     log_->Write("Downloader - RawDataToPrinter: no data, nothing sent to the printer; the empty job was cancelled");
   }
   return true;
+}
+
+bool CDownloaderApp::FollowSpoolJob(uint64_t printer, uint32_t length) {
+  platform::Spooler& spooler = *platform_.spooler;
+  platform::MessageLoop& loop = *platform_.loop;
+  // The job is over for the printer once the spooler says so; until then
+  // it is the hand-over's (EndDocPrinter's) to succeed or fail.
+  const auto failed = [&](const std::string& reason, bool withSpoolerError) {
+    log_->Write("Downloader - RawDataToPrinter: EndDocPrinter() failed");
+    if (withSpoolerError) {
+      log_->Write("Downloader - RawDataToPrinter: the spooler cannot say what became of the job: %d (%s)",
+                  spooler.LastErrorCode(), spooler.LastErrorText());
+    } else {
+      log_->Write("Downloader - RawDataToPrinter: the printer did not take the job [%s]", reason);
+    }
+    // The job must never print later, when nobody expects it.
+    if (!spooler.CancelHandedOverJob(printer)) {
+      log_->Write("Downloader - RawDataToPrinter: the job could not be cancelled: %d (%s)", spooler.LastErrorCode(),
+                  spooler.LastErrorText());
+    }
+    return false;
+  };
+  SpoolJobWatch watch(length);
+  const uint32_t start = loop.TickCount();
+  std::string said;
+  for (;;) {
+    if (platform::HeldTerminationSignals::Noted() != 0) {
+      // Every byte is with the spooler: the job prints as it would have.
+      log_->Write("Downloader - RawDataToPrinter: the job is with the spooler, no longer followed");
+      return true;
+    }
+    platform::SpoolStatus status;
+    if (!spooler.QueryStatus(printer, status)) return failed({}, true);
+    const uint32_t elapsed = loop.TickCount() - start;
+    const std::string words = SpoolJobWatch::Describe(status);
+    const SpoolJobWatch::Verdict verdict = watch.Judge(status, elapsed);
+    if (verdict == SpoolJobWatch::Verdict::Failed) return failed(watch.Reason(), false);
+    if (status.job == platform::SpoolStatus::Job::None) return true;  // the spooler does not follow jobs
+    if (words != said) {
+      log_->Write("Downloader - RawDataToPrinter: spooler status after %u ms [%s]", elapsed, words);
+      said = words;
+    }
+    if (verdict == SpoolJobWatch::Verdict::Delivered) return true;
+    loop.Sleep(SpoolJobWatch::PollIntervalMs(elapsed));
+  }
 }
 
 bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {

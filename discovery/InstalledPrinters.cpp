@@ -17,11 +17,17 @@ bool StartsWith(const std::string& text, std::string_view prefix) { return text.
 
 uint32_t CDownloaderApp::GetInstalledPrinters(const std::string& driverName) {
   const std::string printersKey(kSpoolerPrintersKey);
-  if (platform_.registry->OpenKey(printersKey) != platform::RegStatus::Ok) return installedDeviceCount;
-  std::vector<std::string> printers;
-  if (platform_.registry->EnumSubkeys(printersKey, printers) != platform::RegStatus::Ok || printers.empty()) {
+  // Why the spooler's printers cannot be listed (the spooler not running,
+  // or refusing the request) is the registry layer's to say.
+  const auto unreadable = [&] {
+    log_->Write("Downloader- GetInstalledPrinters - the spooler's printers cannot be read: [%s]",
+                platform_.registry->LastProblem());
     return installedDeviceCount;
-  }
+  };
+  if (platform_.registry->OpenKey(printersKey) != platform::RegStatus::Ok) return unreadable();
+  std::vector<std::string> printers;
+  if (platform_.registry->EnumSubkeys(printersKey, printers) != platform::RegStatus::Ok) return unreadable();
+  if (printers.empty()) return installedDeviceCount;
   for (const std::string& name : printers) {
     if (platform::Utf16Length(name) > kMaxKeyNameChars) continue;
     const std::string printerKey = printersKey + "\\" + name;
@@ -85,6 +91,8 @@ bool CDownloaderApp::EnumeratePrinters(const std::string& printerName) {
   std::vector<std::string> names;
   if (!platform_.spooler->EnumeratePrinters(names)) {
     log_->Write("Downloader - EnumeratePrinters - could not enumerate printers, no action will be taken");
+    log_->Write("Downloader - EnumeratePrinters - spooler says %d (%s)", platform_.spooler->LastErrorCode(),
+                platform_.spooler->LastErrorText());
     return false;
   }
   for (const std::string& name : names) {

@@ -71,7 +71,8 @@ int CAutoFwDlDlg::DoModal() {
     return -1;
   }
   OnInitDialog();
-  view_->Show();
+  // A download that failed at once leaves nothing to show.
+  if (!ended_) view_->Show();
   platform::RunModalLoop(loop, ended_);
   log_->Write("AutoFwDlg::OnDestroy()");
   loop.KillTimer(window_, kTimerId);
@@ -153,8 +154,8 @@ void CAutoFwDlDlg::OnInitDialog() {
     log_->Write("AutoFwDlg::OnInitDialog device is calibrating.");
     downloadCalled_ = false;
   } else {
-    if (job_ != nullptr) job_->download();
     downloadCalled_ = true;
+    CallJobDownload();
   }
   view_->SetControlText(kCloseButton, app_.LoadText(text::kClose));
   view_->EnableControl(kCloseButton, false);
@@ -234,7 +235,17 @@ void CAutoFwDlDlg::CallDownload() {
   SetPosition(calibrationTime_);
   log_->Write("AutoFwDlDlg - AutoFwDlg::callDownload - Calling download...");
   downloadCalled_ = true;
-  if (job_ != nullptr) job_->download();
+  CallJobDownload();
+}
+
+void CAutoFwDlDlg::CallJobDownload() {
+  if (job_ == nullptr) return;
+  const int result = job_->download();
+  if (result == 0) return;
+  // The printer did not get its data: the bar must not run to its thanks.
+  log_->Write("AutoFwDlg - download failed with code %d, the dialog ends", result);
+  downloadResult_ = result;
+  EndDialog(kDownloadFailed);
 }
 
 bool CAutoFwDlDlg::OnQueryEndSession() {

@@ -38,6 +38,10 @@ class CAutoFwDlDlg {
   // Results of DoModal.
   static constexpr int kClosed = 1;
   static constexpr int kEscaped = 2;
+  // The job's download, called by the dialog, failed: the dialog ended at
+  // once (before it was shown when the download came first) and
+  // DownloadResult() has the job's code.
+  static constexpr int kDownloadFailed = 3;
 
   CAutoFwDlDlg(CDownloaderApp& app, DownloaderTool* job);
   ~CAutoFwDlDlg();
@@ -52,6 +56,9 @@ class CAutoFwDlDlg {
   // not be shown or the program is quitting.
   int DoModal();
 
+  // What the job's download returned, 0 until it failed.
+  int DownloadResult() const { return downloadResult_; }
+
   // The tick counter shared by every dialog of the run; it starts at 4.
   static uint32_t TickCounter();
 
@@ -65,6 +72,8 @@ class CAutoFwDlDlg {
   void OnPaint();
   void EndDialog(int result);
   void CallDownload();
+  // The job's download; a failure ends the dialog.
+  void CallJobDownload();
   void SetPosition(uint32_t position);
   void BringToForeground();
   bool EnableShutdownPrivilege();
@@ -74,6 +83,7 @@ class CAutoFwDlDlg {
   CDownloaderApp& app_;
   CDebug* log_;
   DownloaderTool* job_;
+  int downloadResult_ = 0;
   uint32_t programmingTime_ = 0;  // ms
   uint32_t calibrationTime_ = 0;  // ms
   uint32_t upperBound_ = 0;       // ms

@@ -140,7 +140,7 @@ int FwLocDl::SendPrepared(const std::vector<std::string>& waitStates, const std:
   // From the first byte sent until the printer has restarted, the machine
   // must not shut down.
   if (sending) dialog.HoldShutdownInhibitor(application_->InhibitShutdown());
-  dialog.DoModal();
+  if (dialog.DoModal() == CAutoFwDlDlg::kDownloadFailed) return dialog.DownloadResult();
   return fwloc::kSuccess;
 }
 

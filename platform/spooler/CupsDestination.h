@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/spooler/CupsHandles.h"
+#include "platform/spooler/Spooler.h"
 
 namespace platform::cups {
 
@@ -35,19 +36,37 @@ class CupsDestination {
   // Drops the document being sent and cancels the job.
   bool CancelJob(Failure& failure);
 
+  // The queue's state and, once FinishJob handed a job over, that job's.
+  bool QueryStatus(SpoolStatus& status, Failure& failure);
+  // Cancels the job FinishJob handed over; true when it is cancelled or
+  // had already ended.
+  bool CancelHandedOverJob(Failure& failure);
+  // Why a job given up on this printer could not be cancelled; empty when
+  // every cancel worked.
+  const std::string& CancelFailure() const { return cancelFailure_; }
+
   bool HasJob() const { return jobId_ != 0; }
   // True when a job is open; otherwise false with the failure filled in.
   bool RequireJob(Failure& failure) const;
 
  private:
-  CupsDestination(HttpConnection http, DestList dest, DestInfo info);
+  CupsDestination(HttpConnection http, DestList dest);
+  // A request about this printer (its URI and the user's name in it).
+  Ipp PrinterRequest(ipp_op_t operation) const;
+  // Cancels the job `jobId` of this printer.
+  bool CancelById(int jobId, Failure& failure);
   // Cancels the job after `failure`; a failed cancel is added to its text.
   void CancelAfterFailure(Failure& failure);
+  // Keeps the reason why a job could not be cancelled, for CancelFailure.
+  void NoteCancelFailure(int jobId, const Failure& failure);
 
   HttpConnection http_;
   DestList dest_;  // one entry: this printer
-  DestInfo info_;
+  std::string resource_;  // where its requests go: "/printers/NAME"
+  std::string uri_;
   int jobId_ = 0;
+  int handedOverJob_ = 0;  // the job FinishJob handed over last
+  std::string cancelFailure_;
   std::size_t bytesWritten_ = 0;
   bool writeFailed_ = false;
 };

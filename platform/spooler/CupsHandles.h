@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::cups {
 
@@ -85,6 +86,27 @@ std::string Attribute(const cups_dest_t& dest, const char* name);
 // it is; false when they are missing or unreadable.
 bool IsRemote(const cups_dest_t& dest);  // known from another host's scheduler
 bool IsClass(const cups_dest_t& dest);   // a class of printers
+
+// libcups names the language of every request after the locale, modifier
+// and all ("de_DE@euro"), and the scheduler refuses a request in such a
+// language as bad. The locale name reduced to what the scheduler accepts:
+// its language and territory ("de_DE"), or "C" (English) when it has no
+// usable language.
+std::string SchedulerLanguage(std::string_view locale);
+// The language for requests from the user's locale (as libcups reads it:
+// the messages locale, else LC_ALL, LC_MESSAGES, LANG), in IPP's terms
+// ("de-de", "en").
+std::string RequestLanguage();
+
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// A request of `operation` in the language above. Every request of this
+// layer is made here, never by libcups' own calls, which name the locale
+// as it is.
+Ipp NewRequest(ipp_op_t operation);
 
 // Connects to a scheduler: a Unix socket path or a host name. Blocking, with a
 // 30-second limit for the connection itself, and the reply limit below for

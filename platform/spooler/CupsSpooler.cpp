@@ -90,14 +90,32 @@ bool CupsSpooler::EndDoc(SpoolHandle printer) {
   });
 }
 
-void CupsSpooler::ClosePrinter(SpoolHandle printer) {
-  Guarded(false, [&] {
+bool CupsSpooler::ClosePrinter(SpoolHandle printer) {
+  return Guarded(false, [&] {
     CupsDestination* destination = Find(printer);
     if (!destination) return false;
     Failure failure;
-    const bool cancelled = destination->CancelJob(failure) || Fail(failure);
+    destination->CancelJob(failure);
+    // Every job given up on this printer must be gone from the queue.
+    const std::string cancelFailure = destination->CancelFailure();
     printers_.erase(printer);
-    return cancelled;
+    return cancelFailure.empty() || Fail(IPP_STATUS_ERROR_NOT_POSSIBLE, cancelFailure);
+  });
+}
+
+bool CupsSpooler::QueryStatus(SpoolHandle printer, SpoolStatus& status) {
+  return Guarded(false, [&] {
+    CupsDestination* destination = Find(printer);
+    Failure failure;
+    return destination && (destination->QueryStatus(status, failure) || Fail(failure));
+  });
+}
+
+bool CupsSpooler::CancelHandedOverJob(SpoolHandle printer) {
+  return Guarded(false, [&] {
+    CupsDestination* destination = Find(printer);
+    Failure failure;
+    return destination && (destination->CancelHandedOverJob(failure) || Fail(failure));
   });
 }
 

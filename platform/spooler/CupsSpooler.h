@@ -34,7 +34,9 @@ class CupsSpooler final : public Spooler {
   bool Write(SpoolHandle printer, const uint8_t* data, std::size_t length, std::size_t& written) override;
   bool EndPage(SpoolHandle printer) override;
   bool EndDoc(SpoolHandle printer) override;
-  void ClosePrinter(SpoolHandle printer) override;
+  bool ClosePrinter(SpoolHandle printer) override;
+  bool QueryStatus(SpoolHandle printer, SpoolStatus& status) override;
+  bool CancelHandedOverJob(SpoolHandle printer) override;
 
   // The IPP status (or the layer's own status in the same terms) and the
   // message of the last failure.

@@ -18,7 +18,18 @@ namespace platform {
 
 class RecordingSpooler final : public Spooler {
  public:
-  enum class Step { EnumeratePrinters, OpenPrinter, StartDoc, StartPage, Write, EndPage, EndDoc, ClosePrinter };
+  enum class Step {
+    EnumeratePrinters,
+    OpenPrinter,
+    StartDoc,
+    StartPage,
+    Write,
+    EndPage,
+    EndDoc,
+    ClosePrinter,
+    QueryStatus,
+    CancelHandedOverJob
+  };
 
   struct Call {
     Step step;
@@ -31,6 +42,7 @@ class RecordingSpooler final : public Spooler {
     std::string printer;
     std::string documentName;
     std::vector<uint8_t> data;
+    bool cancelled = false;  // by CancelHandedOverJob after EndDoc
   };
 
   // The status a failure reports unless FailAt names another.
@@ -51,6 +63,15 @@ class RecordingSpooler final : public Spooler {
   // From now on each Write accepts at most `bytes` of what it is given and
   // still reports success.
   void AcceptAtMost(std::size_t bytes) { acceptLimit_ = bytes; }
+
+  // What QueryStatus answers, one entry per call, the last one for every
+  // call after it. Without answers: an idle queue, and the job that EndDoc
+  // finished last completed. A job state other than None applies to a
+  // printer only once EndDoc finished a job on it.
+  void AnswerStatus(std::vector<SpoolStatus> answers) {
+    statusAnswers_ = std::move(answers);
+    nextAnswer_ = 0;
+  }
 
   const std::vector<Call>& Calls() const { return calls_; }
   std::vector<Step> Steps() const {
@@ -79,7 +100,7 @@ class RecordingSpooler final : public Spooler {
       return 0;
     }
     call.printer = nextHandle_++;
-    open_[call.printer] = OpenState{name, {}};
+    open_[call.printer] = OpenState{name, {}, {}};
     return call.printer;
   }
 
@@ -126,15 +147,45 @@ class RecordingSpooler final : public Spooler {
       ended = true;  // nothing to print: cancelled
     } else {
       finished_.push_back(std::move(job->job));
+      open_.at(printer).handedOver = finished_.size() - 1;
       ended = true;
     }
     open_.at(printer).job.reset();
     return ended;
   }
 
-  void ClosePrinter(SpoolHandle printer) override {
+  bool ClosePrinter(SpoolHandle printer) override {
     Record(Step::ClosePrinter, printer);
-    if (Find(printer)) open_.erase(printer);
+    if (!Find(printer) || Failing(Step::ClosePrinter)) {
+      open_.erase(printer);
+      return false;
+    }
+    open_.erase(printer);
+    return true;
+  }
+
+  bool QueryStatus(SpoolHandle printer, SpoolStatus& status) override {
+    Record(Step::QueryStatus, printer);
+    OpenState* state = Find(printer);
+    if (!state || Failing(Step::QueryStatus)) return false;
+    status = SpoolStatus{};
+    status.queue = SpoolStatus::Queue::Idle;
+    if (!statusAnswers_.empty()) {
+      status = statusAnswers_[std::min(nextAnswer_, statusAnswers_.size() - 1)];
+      ++nextAnswer_;
+    } else if (state->handedOver) {
+      status.job = SpoolStatus::Job::Completed;
+    }
+    if (!state->handedOver) status.job = SpoolStatus::Job::None;
+    return true;
+  }
+
+  bool CancelHandedOverJob(SpoolHandle printer) override {
+    Record(Step::CancelHandedOverJob, printer);
+    OpenState* state = Find(printer);
+    if (!state || Failing(Step::CancelHandedOverJob)) return false;
+    if (state->handedOver) finished_[*state->handedOver].cancelled = true;
+    return true;
   }
 
   int LastErrorCode() const override { return errorCode_; }
@@ -152,6 +203,7 @@ class RecordingSpooler final : public Spooler {
   struct OpenState {
     std::string printer;
     std::optional<PendingJob> job;
+    std::optional<std::size_t> handedOver;  // in finished_
   };
 
   Call& Record(Step step, SpoolHandle printer, std::string text = {}, std::size_t length = 0) {
@@ -196,6 +248,8 @@ class RecordingSpooler final : public Spooler {
   std::vector<std::string> printers_;
   std::map<Step, Failure> failures_;
   std::size_t acceptLimit_ = SIZE_MAX;
+  std::vector<SpoolStatus> statusAnswers_;
+  std::size_t nextAnswer_ = 0;
   std::vector<Call> calls_;
   std::vector<Job> finished_;
   std::map<SpoolHandle, OpenState> open_;

@@ -120,12 +120,23 @@ bool Win32Spooler::EndDoc(SpoolHandle printer) {
   return true;
 }
 
-void Win32Spooler::ClosePrinter(SpoolHandle printer) {
+bool Win32Spooler::ClosePrinter(SpoolHandle printer) {
   OpenPrinterState* state = Find(printer);
-  if (!state) return;
-  if (state->job != 0) Cancel(*state);
+  if (!state) return false;
+  const bool cancelled = state->job == 0 || Cancel(*state);
   printers_.erase(printer);
+  return cancelled;
 }
+
+bool Win32Spooler::QueryStatus(SpoolHandle printer, SpoolStatus& status) {
+  if (!Find(printer)) return false;
+  // The job is the spooler's once EndDocPrinter took it; what it does with
+  // it is not followed here.
+  status = SpoolStatus{};
+  return true;
+}
+
+bool Win32Spooler::CancelHandedOverJob(SpoolHandle printer) { return Find(printer) != nullptr; }
 
 int Win32Spooler::LastErrorCode() const { return lastErrorCode_; }
 

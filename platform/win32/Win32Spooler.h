@@ -25,7 +25,10 @@ class Win32Spooler final : public Spooler {
   bool Write(SpoolHandle printer, const uint8_t* data, std::size_t length, std::size_t& written) override;
   bool EndPage(SpoolHandle printer) override;
   bool EndDoc(SpoolHandle printer) override;
-  void ClosePrinter(SpoolHandle printer) override;
+  bool ClosePrinter(SpoolHandle printer) override;
+  // The queue's and the job's state are not followed: no job is reported.
+  bool QueryStatus(SpoolHandle printer, SpoolStatus& status) override;
+  bool CancelHandedOverJob(SpoolHandle printer) override;
 
   // The system's error code and its text.
   int LastErrorCode() const override;

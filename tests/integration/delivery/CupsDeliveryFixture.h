@@ -18,6 +18,7 @@
 
 #include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "platform/loop/SystemMessageLoop.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "tests/support/cups/PrivateCups.h"
 #include "tests/support/cups/RawListener.h"
@@ -45,7 +46,7 @@ inline auto JobIs(test_support::CupsJobState state) { return ::testing::Field(&t
 class CupsDeliveryFixture : public ::testing::Test {
  protected:
   explicit CupsDeliveryFixture(const test_support::PrivateCups::Options& options = {})
-      : cups(options), app(WithSpooler(fake.services, spooler), {"downloader"}) {
+      : cups(options), app(WithSpooler(fake.services, spooler, loop), {"downloader"}) {
     static int counter = 0;
     folder = std::filesystem::path(::testing::TempDir()) /
              ("cups-delivery-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -95,13 +96,17 @@ class CupsDeliveryFixture : public ::testing::Test {
   test_support::PrivateCups cups;
   test_support::RawListener listener;
   platform::CupsSpooler spooler;
+  // The job is followed in CUPS's own time.
+  platform::SystemMessageLoop loop;
   FakePlatform fake;
   CDownloaderApp app;
   std::filesystem::path folder;
 
  private:
-  static platform::Platform WithSpooler(platform::Platform services, platform::Spooler& spooler) {
+  static platform::Platform WithSpooler(platform::Platform services, platform::Spooler& spooler,
+                                        platform::MessageLoop& loop) {
     services.spooler = &spooler;
+    services.loop = &loop;
     return services;
   }
 };

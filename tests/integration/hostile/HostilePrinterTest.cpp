@@ -117,8 +117,9 @@ TEST_F(HostilePrinterTest, MisbehavingPrinters) {
        {"DeviceInfo: SendHttpViaNetwork:HttpSendRequest failed", "DeviceInfo: GetLastError 28 ("}, Job::kNone,
        seconds(60)},
       {"a raw port that closes after the first MiB", {"--fault", "raw-close"},
-       {"Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful"}, Job::kNone,
-       seconds(90), LargeFirmware()},
+       {"Downloader - RawDataToPrinter: the printer did not take the job [job aborted",
+        "AutoFwDl-start - SendPrintJob failed"},
+       Job::kNone, seconds(90), LargeFirmware()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

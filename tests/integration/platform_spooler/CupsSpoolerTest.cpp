@@ -5,8 +5,11 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -343,5 +346,98 @@ TEST(CupsSpoolerSchedulerTest, AnUnreachableSchedulerFailsEveryQuestion) {
   EXPECT_EQ(spooler.OpenPrinter(kQueue), 0u);
   EXPECT_EQ(spooler.LastErrorCode(), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
 }
+
+}  // namespace
+
+namespace {
+
+using platform::SpoolStatus;
+
+// Opens the printer and hands one job of `data` over; the printer stays open.
+SpoolHandle HandOver(CupsSpooler& spooler, const Bytes& data) {
+  const SpoolHandle printer = spooler.OpenPrinter(kQueue);
+  EXPECT_NE(printer, 0u) << spooler.LastErrorText();
+  std::size_t written = 0;
+  EXPECT_TRUE(spooler.StartDoc(printer, kDocument) && spooler.StartPage(printer) &&
+              spooler.Write(printer, data.data(), data.size(), written) && spooler.EndPage(printer) &&
+              spooler.EndDoc(printer))
+      << spooler.LastErrorText();
+  return printer;
+}
+
+TEST_F(CupsSpoolerTest, TheQueueAndTheJobHandedOverCanBeFollowedToTheirEnd) {
+  const SpoolHandle printer = spooler_.OpenPrinter(kQueue);
+  ASSERT_NE(printer, 0u) << spooler_.LastErrorText();
+  SpoolStatus before;
+  ASSERT_TRUE(spooler_.QueryStatus(printer, before)) << spooler_.LastErrorText();
+  EXPECT_EQ(before.queue, SpoolStatus::Queue::Idle);
+  EXPECT_TRUE(before.acceptingJobs);
+  EXPECT_EQ(before.job, SpoolStatus::Job::None);
+  spooler_.ClosePrinter(printer);
+
+  const SpoolHandle sent = HandOver(spooler_, RandomBytes(100000));
+  ASSERT_TRUE(listener_.WaitForConnections(1, Deadline()));
+  SpoolStatus after;
+  for (auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline;) {
+    ASSERT_TRUE(spooler_.QueryStatus(sent, after)) << spooler_.LastErrorText();
+    if (after.job == SpoolStatus::Job::Completed) break;
+  }
+  EXPECT_EQ(after.job, SpoolStatus::Job::Completed);
+  EXPECT_EQ(after.jobMessage, "");
+  // A job that has ended is no longer there to cancel; that is no failure.
+  EXPECT_TRUE(spooler_.CancelHandedOverJob(sent)) << spooler_.LastErrorText();
+  EXPECT_TRUE(spooler_.ClosePrinter(sent));
+}
+
+TEST_F(CupsSpoolerTest, AJobHandedOverToAPausedQueueWaitsThereUntilCancelled) {
+  ASSERT_TRUE(cups_.PauseQueue(kQueue)) << cups_.Error();
+  const SpoolHandle printer = HandOver(spooler_, RandomBytes(1000));
+  SpoolStatus status;
+  ASSERT_TRUE(spooler_.QueryStatus(printer, status)) << spooler_.LastErrorText();
+  EXPECT_EQ(status.queue, SpoolStatus::Queue::Stopped);
+  EXPECT_THAT(status.queueReasons, ::testing::Contains("paused"));
+  EXPECT_EQ(status.job, SpoolStatus::Job::Pending);
+  ASSERT_TRUE(spooler_.CancelHandedOverJob(printer)) << spooler_.LastErrorText();
+  ASSERT_TRUE(spooler_.QueryStatus(printer, status)) << spooler_.LastErrorText();
+  EXPECT_EQ(status.job, SpoolStatus::Job::Cancelled);
+  spooler_.ClosePrinter(printer);
+  EXPECT_THAT(JobsWhenIdle(), ElementsAre(JobIs(CupsJobState::Canceled)));
+}
+
+// libcups names the locale's language in every request; a modifier in it
+// made the scheduler refuse them all.
+class CupsSpoolerLocaleTest : public CupsSpoolerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CupsSpoolerLocaleTest, EveryRequestIsAcceptedInTheUsersLocale) {
+  // libcups reads the locale once per thread: a thread of its own, with the
+  // user's locale, from the start.
+  const char* before = std::getenv("LC_ALL");
+  const std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("LC_ALL", GetParam(), 1);
+  std::thread([this] {
+    test_support::ScopedCupsServer server(cups_.Socket());
+    CupsSpooler spooler;
+    std::vector<std::string> names;
+    EXPECT_TRUE(spooler.EnumeratePrinters(names)) << spooler.LastErrorText();
+    EXPECT_THAT(names, ElementsAre(kQueue));
+    ASSERT_NO_FATAL_FAILURE(SendJob(spooler, {RandomBytes(1000)}));
+  }).join();
+  if (previous) {
+    ::setenv("LC_ALL", previous->c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+  ASSERT_TRUE(listener_.WaitForConnections(1, Deadline()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CupsSpoolerLocaleTest,
+                         ::testing::Values("de_DE@euro", "sr_RS@latin", "ca_ES@valencia", "de_DE.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c) {
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace

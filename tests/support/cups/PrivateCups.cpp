@@ -1,5 +1,10 @@
 #include "tests/support/cups/PrivateCups.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <fstream>
+
 #include <cups/cups.h>
 #include <stdlib.h>
 
@@ -86,6 +91,12 @@ bool PrivateCups::AddRawQueue(const std::string& name, const std::string& uri, c
 bool PrivateCups::StopScheduler() { return Script({"stop", folder_.string()}); }
 
 bool PrivateCups::RejectJobs(const std::string& queue) {
+  return QueueOperation(queue, IPP_OP_CUPS_REJECT_JOBS, "reject jobs");
+}
+
+bool PrivateCups::PauseQueue(const std::string& queue) { return QueueOperation(queue, IPP_OP_PAUSE_PRINTER, "pause"); }
+
+bool PrivateCups::QueueOperation(const std::string& queue, int operation, const std::string& what) {
   platform::cups::Failure failure;
   platform::cups::HttpConnection http = platform::cups::ConnectToScheduler(Socket(), failure);
   if (!http) {
@@ -95,15 +106,39 @@ bool PrivateCups::RejectJobs(const std::string& queue) {
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                    queue.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_REJECT_JOBS);
+  ipp_t* request = ippNewRequest(static_cast<ipp_op_t>(operation));
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippDelete(cupsDoRequest(http.get(), request, "/admin/"));  // takes the request
   if (!platform::cups::Succeeded(cupsLastError())) {
-    error_ = "cannot make " + queue + " reject jobs: " + platform::cups::LastFailure().text;
+    error_ = "cannot " + what + " " + queue + ": " + platform::cups::LastFailure().text;
     return false;
   }
   return true;
+}
+
+bool PrivateCups::KillScheduler() {
+  std::ifstream pidFile(folder_ / "cupsd.pid");
+  pid_t pid = 0;
+  if (!(pidFile >> pid) || pid <= 0 || ::kill(pid, SIGKILL) != 0) {
+    error_ = "no scheduler to kill in " + folder_.string();
+    return false;
+  }
+  // Reaped by whoever started it; gone once it no longer answers.
+  for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z') break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool PrivateCups::StartScheduler() {
+  std::vector<std::string> arguments{"start", folder_.string()};
+  return Script(arguments);
 }
 
 std::optional<std::vector<CupsJob>> PrivateCups::Jobs(const std::string& queue) {

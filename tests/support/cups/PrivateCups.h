@@ -61,8 +61,15 @@ class PrivateCups {
   bool AddRawQueue(const std::string& name, const std::string& uri, const std::string& makeAndModel = {});
   // Makes the queue refuse new jobs.
   bool RejectJobs(const std::string& queue);
+  // Pauses the queue: it takes jobs and keeps them until it is resumed.
+  bool PauseQueue(const std::string& queue);
   // Stops the scheduler as its service would be stopped; the folder stays.
   bool StopScheduler();
+  // Kills the scheduler at once (SIGKILL), as a crash would; the folder and
+  // its spooled jobs stay.
+  bool KillScheduler();
+  // Starts the scheduler again on the folder, with what it had spooled.
+  bool StartScheduler();
 
   // Every job the scheduler remembers, of one queue or (empty) all, oldest
   // first. Nothing when the scheduler cannot be asked.
@@ -74,6 +81,8 @@ class PrivateCups {
 
  private:
   bool Script(const std::vector<std::string>& arguments);
+  // An IPP operation on the queue, `what` naming it for Error().
+  bool QueueOperation(const std::string& queue, int operation, const std::string& what);
 
   std::filesystem::path folder_;
   std::optional<ScopedCupsServer> server_;  // set while the scheduler runs

@@ -33,8 +33,9 @@ TEST_F(RawPrintJobsTest, AFileArrivesWhole) {
 
 TEST_F(RawPrintJobsTest, AnEmptyFileIsSentAsNothingAndSucceeds) {
   ASSERT_TRUE(app.SendPrintJob("Brivora", File("empty.prn", ""), IO_NETWORK, "Test Page"));
-  EXPECT_THAT(fake.spooler.Steps(), ElementsAreArray({Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write,
-                                                      Step::EndPage, Step::EndDoc, Step::ClosePrinter}));
+  EXPECT_THAT(fake.spooler.Steps(),
+              ElementsAreArray({Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write,
+                                Step::EndPage, Step::EndDoc, Step::QueryStatus, Step::ClosePrinter}));
   EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
   const auto lines = fake.LogLines();
   ASSERT_GE(lines.size(), 2u);
@@ -134,21 +135,23 @@ TEST_F(RawPrintJobsTest, EveryFailedStepUnwindsWhatWasTakenInReverse) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {Step::StartDoc, "StartDocPrinter() failed", {Step::OpenPrinter, Step::StartDoc, Step::ClosePrinter}},
+      {Step::StartDoc,
+       "StartDocPrinter() failed",
+       {Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::ClosePrinter}},
       {Step::StartPage,
        "StartPagePrinter() failed",
-       {Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::EndDoc, Step::ClosePrinter}},
+       {Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::EndDoc, Step::ClosePrinter}},
       {Step::Write,
        "WritePrinter() failed",
-       {Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
+       {Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
         Step::ClosePrinter}},
       {Step::EndPage,
        "EndPagePrinter() failed",
-       {Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
+       {Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
         Step::ClosePrinter}},
       {Step::EndDoc,
        "EndDocPrinter() failed",
-       {Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
+       {Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write, Step::EndPage, Step::EndDoc,
         Step::ClosePrinter}},
   };
   for (const Case& c : cases) {

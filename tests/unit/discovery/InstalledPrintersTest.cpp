@@ -118,6 +118,7 @@ TEST_F(InstalledPrintersTest, EnumeratePrintersWantsTheExactName) {
   EXPECT_FALSE(app.EnumeratePrinters("Brivora"));
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - EnumeratePrinters - could not enumerate printers, no action "
                                         "will be taken"));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - EnumeratePrinters - spooler says 1030 (Simulated spooler failure)"));
 }
 
 }  // namespace
@@ -196,6 +197,9 @@ TEST_F(InstalledQueuesTest, ASpoolerThatCannotBeAskedFindsNothing) {
   fake.queues.SetQueues({{"Brivora", "D", "socket://10.0.0.4"}});
   fake.queues.FailListing(true);
   EXPECT_EQ(app.GetInstalledPrinters("D"), 0u);
+  // Why, in the spooler's words.
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader- GetInstalledPrinters - the spooler's printers cannot be read: [The "
+                                        "print spooler cannot be asked for its printers: Simulated spooler failure]"));
 }
 
 }  // namespace

@@ -205,6 +205,19 @@ TEST_F(CustomPrnDlTest, FailuresAndTheirMessages) {
   }
 }
 
+TEST_F(CustomPrnDlTest, APageTheQueueKeepsIsAFailureToPrint) {
+  // A paused queue would print the page whenever it is resumed.
+  platform::SpoolStatus paused;
+  paused.queue = platform::SpoolStatus::Queue::Stopped;
+  paused.queueReasons = {"paused"};
+  fake.spooler.AnswerStatus({paused});
+  Printer("Letter", "ready");
+  EXPECT_THAT(Run(Section()), ElementsAre("Failure to print. Please turn your \n\rprinter off and then on again."));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: the queue takes no job now [queue stopped (paused)]"));
+  EXPECT_THAT(fake.LogLines(), Contains("CustomPrnDl-DownloadFileToPrinter - SendPrintJob failed"));
+  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
+}
+
 TEST_F(CustomPrnDlTest, StatusNotReadAndPrinterGone) {
   fake.http.AnswerOk(MediaDocument("Letter"));
   fake.http.AnswerFailure(platform::HttpResponse::Failure::Send, 7, "refused");

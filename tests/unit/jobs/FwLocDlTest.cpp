@@ -800,6 +800,31 @@ TEST_F(FwLocDlTest, CommonTailOfTheSending) {
   }
 }
 
+TEST_F(FwLocDlTest, AFirmwareThePrinterDidNotTakeShowsNoProgress) {
+  // The spooler took every byte, but the job ends held in its queue: the
+  // printer never got it, so the bar must not run to its thanks.
+  platform::SpoolStatus idle;
+  idle.queue = platform::SpoolStatus::Queue::Idle;
+  platform::SpoolStatus held = idle;
+  held.job = platform::SpoolStatus::Job::Held;
+  fake.spooler.AnswerStatus({idle, held});
+  Printer p;
+  p.available = {"it"};  // firmware alone
+  Serve(p, "ready");
+  const auto jobApp = NewRun();
+  FwLocDl job(*jobApp);
+  EXPECT_EQ(job.startImpl(Section(Manifest{})), 8);
+  EXPECT_TRUE(Logged("FwLocDl -download - RawDataToPrinter failed"));
+  EXPECT_TRUE(Logged("AutoFwDlg - download failed with code 8, the dialog ends"));
+  for (const auto& dialog : fake.ui.dialogs) {
+    if (dialog->dialogTemplate == platform::kFirmwareProgressDialog) {
+      EXPECT_FALSE(dialog->shown);
+    }
+  }
+  ASSERT_EQ(fake.spooler.FinishedJobs().size(), 1u);
+  EXPECT_TRUE(fake.spooler.FinishedJobs()[0].cancelled);
+}
+
 TEST_F(FwLocDlTest, Download) {
   const auto jobApp = NewRun();
   FwLocDl job(*jobApp);
