@@ -6,7 +6,9 @@
 // in a file of its own.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +17,13 @@
 #include "app/CmdLineSettings.h"
 #include "app/TextSource.h"
 #include "delivery/ByteStream.h"
+#include "delivery/StableFileRead.h"
 #include "discovery/InstalledDevice.h"
 #include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
 #include "platform/library/LibraryLoader.h"
+#include "platform/spooler/Spooler.h"
+#include "platform/system/InputFile.h"
 #include "platform/ui/Ui.h"
 
 class XML_PARSER;
@@ -141,6 +146,22 @@ class CDownloaderApp {
 
  private:
   void RunManifest(const std::string& path);
+
+  // How a RAW job's bytes went to the spooler: all of them; a write failed;
+  // the spooler took fewer than it was given; or they must not be printed
+  // (the file changed while it was sent).
+  enum class SpoolData { Sent, WriteFailed, Short, Withdrawn };
+  // Writes the job's bytes to the open page; `written` counts those accepted.
+  using SpoolDataWriter = std::function<SpoolData(platform::Spooler&, platform::SpoolHandle, std::size_t& written)>;
+  // One RAW job of `length` bytes, every step logged and unwound on failure;
+  // a job whose bytes did not all go out as they should is cancelled.
+  bool SpoolRawJob(const std::string& printerName, const std::string& documentName, uint32_t length,
+                   const SpoolDataWriter& writeData);
+  // The regular file at the full path, open for sending; empty (logged) when
+  // it is none or too large for one job.
+  std::optional<platform::InputFile> OpenFileToSend(const std::string& fileName);
+  // The log line for a file that was read but must not be sent.
+  void LogUnsendable(StableRead result, const std::string& fileName);
 
   platform::Platform platform_;
   std::unique_ptr<CDebug> log_;

@@ -1,8 +1,9 @@
 #pragma once
 // The program on the test platform, except that its spooler is the real CUPS
-// client: it talks to a private scheduler with one raw queue that prints to a
-// listener in the test. The program's executable "lives" in a folder of the
-// test, so files beside it can be made.
+// client (behind a hook that can change the world mid-job): it talks to a
+// private scheduler with one raw queue that prints to a listener in the test.
+// The program's executable "lives" in a folder of the test, so files beside
+// it can be made.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "InterferingSpooler.h"
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "tests/support/cups/PrivateCups.h"
@@ -45,7 +47,7 @@ inline auto JobIs(test_support::CupsJobState state) { return ::testing::Field(&t
 class CupsDeliveryFixture : public ::testing::Test {
  protected:
   explicit CupsDeliveryFixture(const test_support::PrivateCups::Options& options = {})
-      : cups(options), app(WithSpooler(fake.services, spooler), {"downloader"}) {
+      : cups(options), app(WithSpooler(fake.services, interfering), {"downloader"}) {
     static int counter = 0;
     folder = std::filesystem::path(::testing::TempDir()) /
              ("cups-delivery-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -80,6 +82,15 @@ class CupsDeliveryFixture : public ::testing::Test {
     return std::move(received.front());
   }
 
+  // The queue is not blocked by what went before: a small job still goes out.
+  void ExpectTheNextJobArrives(unsigned seed) {
+    const Bytes next = RandomBytes(1000, seed);
+    ASSERT_TRUE(app.SendPrintJob(kQueue, File("next.prn", next), IO_NETWORK, "Test Page"));
+    const std::optional<Bytes> received = OnlyDelivery();
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(*received == next);
+  }
+
   // Every job the scheduler remembers, once none is left to finish.
   std::vector<test_support::CupsJob> JobsWhenIdle() {
     EXPECT_TRUE(cups.WaitUntilIdle(DeliveryDeadline())) << cups.Error();
@@ -95,6 +106,7 @@ class CupsDeliveryFixture : public ::testing::Test {
   test_support::PrivateCups cups;
   test_support::RawListener listener;
   platform::CupsSpooler spooler;
+  InterferingSpooler interfering{spooler};
   FakePlatform fake;
   CDownloaderApp app;
   std::filesystem::path folder;
