@@ -66,6 +66,9 @@ class CDownloaderApp {
 
   // ---- Access for the jobs and shared operations.
   CDebug* Log() const { return log_.get(); }
+  // Lines of what happened before the log was opened (the program's start),
+  // written to it by InitInstance after the version.
+  void NoteAtStart(std::vector<std::string> lines) { startNotes_ = std::move(lines); }
   const CmdLineSettings& Settings() const { return settings_; }
   const platform::Platform& Platform() const { return platform_; }
   const std::vector<std::string>& ArgumentTable() const { return argumentTable_; }
@@ -171,6 +174,7 @@ class CDownloaderApp {
   std::shared_ptr<platform::LoadedLibrary> resourceLibrary_;  // released at shut-down
   std::vector<std::string> arguments_;      // as received from the system
   std::vector<std::string> argumentTable_;  // the tokens taken, at most kMaxTokens
+  std::vector<std::string> startNotes_;
 };
 
 // The command line yields at most this many tokens, the program path included.

@@ -5,7 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ui/DesktopFrontEnd.h"
+
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDesktopModule = platform::kDesktopModuleFile;
+
+}  // namespace
 
 Installation::Installation(InstallationOptions options) : options_(std::move(options)) {
   static int counter = 0;
@@ -17,6 +25,9 @@ Installation::Installation(InstallationOptions options) : options_(std::move(opt
   fs::create_directories(programFolder_);
   fs::create_directories(tmp_);
   fs::copy_file(fs::path(BUILD_BIN_DIR) / "downloader", programFolder_ / "downloader");
+  // The desktop windows, where the build has them.
+  std::error_code noModule;
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / kDesktopModule, programFolder_ / kDesktopModule, noModule);
   WriteProgramKey({});
   if (!cups_.Ok()) {
     problem_ = "private CUPS: " + cups_.Error();
