@@ -22,9 +22,15 @@
 #include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
 #include "platform/library/LibraryLoader.h"
-#include "platform/spooler/Spooler.h"
 #include "platform/system/InputFile.h"
 #include "platform/ui/Ui.h"
+
+namespace platform {
+// Not included: on Windows the spooler's names must be seen as the system's
+// headers leave them, wherever these come first.
+class Spooler;
+using SpoolHandle = uint64_t;
+}  // namespace platform
 
 class XML_PARSER;
 namespace platform {
