@@ -41,6 +41,7 @@ void CDownloaderApp::OpenLog() {
 bool CDownloaderApp::InitInstance() {
   OpenLog();
   log_->Write("Downloader - Application Version [%s]", std::string(kApplicationVersion));
+  for (const std::string& note : startNotes_) log_->Write("%s", note);
   const platform::DateTime today = platform_.system->UtcNow();
   log_->Write("Downloader - Today's date (DDMMYYYY): %02d.%02d.%04d. Tickcount:%d", today.day, today.month,
               today.year, static_cast<int>(platform_.loop->TickCount()));

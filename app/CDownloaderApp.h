@@ -6,7 +6,9 @@
 // in a file of its own.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +19,20 @@
 #include "app/WatchedMutexes.h"
 #include "app/WatchedUi.h"
 #include "delivery/ByteStream.h"
+#include "delivery/StableFileRead.h"
 #include "discovery/InstalledDevice.h"
 #include "discovery/PrinterConnection.h"
 #include "platform/Platform.h"
 #include "platform/library/LibraryLoader.h"
+#include "platform/system/InputFile.h"
 #include "platform/ui/Ui.h"
+
+namespace platform {
+// Not included: on Windows the spooler's names must be seen as the system's
+// headers leave them, wherever these come first.
+class Spooler;
+using SpoolHandle = uint64_t;
+}  // namespace platform
 
 class XML_PARSER;
 namespace platform {
@@ -66,6 +77,9 @@ class CDownloaderApp {
 
   // ---- Access for the jobs and shared operations.
   CDebug* Log() const { return log_.get(); }
+  // Lines of what happened before the log was opened (the program's start),
+  // written to it by InitInstance after the version.
+  void NoteAtStart(std::vector<std::string> lines) { startNotes_ = std::move(lines); }
   const CmdLineSettings& Settings() const { return settings_; }
   const platform::Platform& Platform() const { return platform_; }
   const std::vector<std::string>& ArgumentTable() const { return argumentTable_; }
@@ -154,6 +168,22 @@ class CDownloaderApp {
   // cancelled. The printer is the spooler handle's.
   bool FollowSpoolJob(uint64_t printer, uint32_t length);
 
+  // How a RAW job's bytes went to the spooler: all of them; a write failed;
+  // the spooler took fewer than it was given; or they must not be printed
+  // (the file changed while it was sent).
+  enum class SpoolData { Sent, WriteFailed, Short, Withdrawn };
+  // Writes the job's bytes to the open page; `written` counts those accepted.
+  using SpoolDataWriter = std::function<SpoolData(platform::Spooler&, platform::SpoolHandle, std::size_t& written)>;
+  // One RAW job of `length` bytes, every step logged and unwound on failure;
+  // a job whose bytes did not all go out as they should is cancelled.
+  bool SpoolRawJob(const std::string& printerName, const std::string& documentName, uint32_t length,
+                   const SpoolDataWriter& writeData);
+  // The regular file at the full path, open for sending; empty (logged) when
+  // it is none or too large for one job.
+  std::optional<platform::InputFile> OpenFileToSend(const std::string& fileName);
+  // The log line for a file that was read but must not be sent.
+  void LogUnsendable(StableRead result, const std::string& fileName);
+
   platform::Platform platform_;
   // What the jobs are given of the interface and the mutexes: the same
   // services, watched so that a job that did nothing visible can be told.
@@ -166,6 +196,7 @@ class CDownloaderApp {
   std::shared_ptr<platform::LoadedLibrary> resourceLibrary_;  // released at shut-down
   std::vector<std::string> arguments_;      // as received from the system
   std::vector<std::string> argumentTable_;  // the tokens taken, at most kMaxTokens
+  std::vector<std::string> startNotes_;
 };
 
 // The command line yields at most this many tokens, the program path included.

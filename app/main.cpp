@@ -30,10 +30,9 @@
 #include "platform/system/LinuxSystemServices.h"
 #include "platform/ui/ConsoleUi.h"
 
-#if defined(DOWNLOADER_HAVE_QT)
-#include "platform/qt/DesktopUi.h"
+#if defined(DOWNLOADER_HAVE_DESKTOP_MODULE)
+#include "app/DesktopModule.h"
 #include "platform/qt/DisplayChoice.h"
-#include "platform/qt/RaiseTopLevelWindow.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -52,13 +51,24 @@ int main(int argc, char** argv) {
   platform::SystemMessageLoop loop;
   platform::ConsoleUi consoleUi;
   platform::Ui* ui = &consoleUi;
-#if defined(DOWNLOADER_HAVE_QT)
+  platform::DlopenLibraryLoader libraries;
+  // Lines for the log, which is opened by the application later.
+  std::vector<std::string> startNotes;
+#if defined(DOWNLOADER_HAVE_DESKTOP_MODULE)
   // The desktop when a display can really be reached (or DOWNLOADER_UI=qt),
-  // else the console; decided before anything of the toolkit is created.
-  std::unique_ptr<platform::QtUi> desktopUi;
+  // else the console; decided before anything of the toolkit is loaded. The
+  // toolkit lives in the desktop module, so that a console run loads none.
+  std::unique_ptr<DesktopModule> desktop;
   if (platform::ChooseUi(platform::ProcessDisplayEnvironment()) == platform::UiChoice::Desktop) {
-    desktopUi = platform::MakeDesktopUi(argc > 0 ? argv[0] : "downloader", loop);
-    ui = desktopUi.get();
+    const std::string path = DesktopModulePath(system.ExecutablePath());
+    std::string why;
+    desktop = DesktopModule::Load(libraries, path, argc > 0 ? argv[0] : "downloader", loop, why);
+    if (desktop) {
+      ui = &desktop->FrontEnd().WindowsUi();
+    } else {
+      startNotes.push_back("Downloader - the desktop module " + path + " could not be loaded (" + why +
+                           "): the console is used instead");
+    }
   }
 #endif
   platform::FileRegistry store(platform::FileRegistry::DefaultPath());
@@ -70,10 +80,10 @@ int main(int argc, char** argv) {
   // The holder of the localization job's name answers other copies that
   // look for its window; a console copy has none to show.
   platform::InstanceWindowEndpoint::RaiseWindow raiseWindow = [](const std::string&) { return false; };
-#if defined(DOWNLOADER_HAVE_QT)
-  if (desktopUi) {
-    raiseWindow = [](const std::string& title) {
-      return platform::RaiseTopLevelWindow(title, std::chrono::seconds(2));
+#if defined(DOWNLOADER_HAVE_DESKTOP_MODULE)
+  if (desktop) {
+    raiseWindow = [&desktop](const std::string& title) {
+      return desktop->FrontEnd().RaiseTopLevelWindow(title, std::chrono::seconds(2));
     };
   }
 #endif
@@ -82,7 +92,6 @@ int main(int argc, char** argv) {
   platform::InstanceWindowsUi windowsUi(*ui, instanceWindows);
   platform::CupsSpooler spooler;
   platform::CurlHttpClient http;
-  platform::DlopenLibraryLoader libraries;
   platform::LinkedDiscoveryLibrary discovery;
   platform::LogindSession session;
   platform::PosixProcessLauncher processes;
@@ -104,9 +113,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> arguments(argv, argv + argc);
   CDownloaderApp app(services, std::move(arguments));
-#if defined(DOWNLOADER_HAVE_QT)
-  if (desktopUi) {
-    desktopUi->SetLogNote([&app](const std::string& line) {
+  app.NoteAtStart(std::move(startNotes));
+#if defined(DOWNLOADER_HAVE_DESKTOP_MODULE)
+  if (desktop) {
+    desktop->FrontEnd().SetLogNote([&app](const std::string& line) {
       if (CDebug* log = app.Log()) log->Write("%s", line);
     });
   }

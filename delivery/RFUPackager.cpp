@@ -41,6 +41,7 @@ const char* StableReadProblem(StableRead result) {
     case StableRead::Shrank: return "shrank while it was read";
     case StableRead::Grew: return "grew while it was read";
     case StableRead::Changed: return "changed while it was read";
+    case StableRead::Refused: break;  // only for pieces passed on
   }
   return "could not be read";
 }

@@ -33,18 +33,35 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
     log_->Write("Downloader - SendPrintJob - eIoType File. Return");
     return true;
   }
-  uint32_t size = 0;
-  ByteStream block;
-  if (!ReadFileWithAlloc(fullPath, &size, &block)) {
+  std::optional<platform::InputFile> file = OpenFileToSend(fullPath);
+  if (!file) {
     log_->Write("Downloader - SendPrintJob - Failed to find or read file [%s], exiting.", fullPath);
     return false;
   }
-  if (size == 0 && empty == EmptyFile::Refuse) {
+  if (file->Size() == 0 && empty == EmptyFile::Refuse) {
     log_->Write("Downloader - SendPrintJob - File [%s] is empty: nothing to send to the printer, exiting.", fullPath);
     return false;
   }
   log_->Write("Downloader - SendPrintJob - Live, download of binary (RFU) starts");
-  if (!RawDataToPrinter(printerName, block.data(), size, documentName)) {
+  // The file goes to the spooler piece by piece as it is read, never held
+  // whole; whether it stayed as it was is known once the last piece is
+  // written, and until the document is ended the job can still be dropped.
+  const auto passFile = [&](platform::Spooler& spooler, platform::SpoolHandle printer, std::size_t& written) {
+    bool writeFailed = false;
+    // An empty file is still one write, of nothing, as a block would be.
+    if (file->Size() == 0 && !spooler.Write(printer, nullptr, 0, written)) return SpoolData::WriteFailed;
+    const StableRead result = PassStableFile(*file, file->Size(), [&](const uint8_t* piece, std::size_t length) {
+      std::size_t accepted = 0;
+      writeFailed = !spooler.Write(printer, piece, length, accepted);
+      written += accepted;
+      return !writeFailed && accepted == length;
+    });
+    if (result == StableRead::Whole) return SpoolData::Sent;
+    if (result == StableRead::Refused) return writeFailed ? SpoolData::WriteFailed : SpoolData::Short;
+    LogUnsendable(result, fullPath);
+    return SpoolData::Withdrawn;
+  };
+  if (!SpoolRawJob(printerName, documentName, static_cast<uint32_t>(file->Size()), passFile)) {
     log_->Write("Downloader Failed to send data to printer, returning silently, possible vegetablization (way bad)");
     return false;
   }
@@ -55,6 +72,15 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
 bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                                       const std::string& documentName) {
   log_->Write("Downloader: RawDataToPrinter()");
+  // All the bytes in one call.
+  return SpoolRawJob(printerName, documentName, length,
+                     [&](platform::Spooler& spooler, platform::SpoolHandle printer, std::size_t& written) {
+                       return spooler.Write(printer, data, length, written) ? SpoolData::Sent : SpoolData::WriteFailed;
+                     });
+}
+
+bool CDownloaderApp::SpoolRawJob(const std::string& printerName, const std::string& documentName, uint32_t length,
+                                 const SpoolDataWriter& writeData) {
   // A signal to end the program while the job is written gives the job up
   // (the spooler cancels it) and ends the program once everything taken
   // here is given back; the line below is the last one of the log.
@@ -112,7 +138,21 @@ bool CDownloaderApp::RawDataToPrinter(const std::string& printerName, const uint
   if (!spooler.StartDoc(printer, documentName)) return fail("StartDocPrinter", kPrinter);
   if (!spooler.StartPage(printer)) return fail("StartPagePrinter", kDocument);
   std::size_t written = 0;
-  if (!spooler.Write(printer, data, length, written)) return fail("WritePrinter", kPage);
+  switch (writeData(spooler, printer, written)) {
+    case SpoolData::Sent:
+      break;
+    case SpoolData::WriteFailed:
+      return fail("WritePrinter", kPage);
+    case SpoolData::Short:
+      log_->Write("Downloader - RawDataToPrinter: Count and Written mismatch");
+      [[fallthrough]];
+    case SpoolData::Withdrawn:
+      // The document is never ended: released with it open, the job is
+      // cancelled and the printer gets none of it.
+      closePrinter();
+      log_->Write("Downloader - RawDataToPrinter: the job was cancelled, the printer gets none of it");
+      return false;
+  }
   if (!spooler.EndPage(printer)) return fail("EndPagePrinter", kDocument);
   if (!spooler.EndDoc(printer)) return fail("EndDocPrinter", kPrinter);
   if (!FollowSpoolJob(printer, length)) {
@@ -176,9 +216,8 @@ bool CDownloaderApp::FollowSpoolJob(uint64_t printer, uint32_t length) {
   }
 }
 
-bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {
+std::optional<platform::InputFile> CDownloaderApp::OpenFileToSend(const std::string& fileName) {
   log_->Write("Downloader: ReadFileWithAlloc()");
-  if (size == nullptr || block == nullptr) return false;
   // Opened without waiting: a FIFO or a device at the name is refused at once.
   platform::InputFile file(platform::FilePath(fileName));
   if (!file.IsRegular()) {
@@ -186,42 +225,57 @@ bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* si
     if (file.Kind() != platform::InputFileKind::Missing) {
       log_->Write("Downloader - ReadFileWithAlloc: [%s] %s", fileName, platform::DescribeInputFile(file));
     }
-    return false;
+    return std::nullopt;
   }
   // One job carries at most 4 GiB - 2 bytes: the length is a 32-bit count
   // and its largest value means failure.
   if (file.Size() >= std::numeric_limits<uint32_t>::max()) {
     log_->Write("Downloader - ReadFileWithAlloc: file of %lu bytes is too large to send",
                 static_cast<unsigned long>(file.Size()));
-    return false;
+    return std::nullopt;
   }
-  *size = static_cast<uint32_t>(file.Size());
-  block->clear();
-  uint32_t unused = 0;
-  StableRead result = StableRead::ReadFailed;
-  try {
-    result = AppendStableFile(file, *size, *block, unused);
-  } catch (const std::bad_alloc&) {
-    log_->Write("Downloader - ReadFileWithAlloc: Failed to allocate file memory");
-    return false;
-  }
+  return file;
+}
+
+void CDownloaderApp::LogUnsendable(StableRead result, const std::string& fileName) {
   switch (result) {
-    case StableRead::Whole:
-      return true;
     // What was read would be a part of the file only (an installer still
     // copying it): never sent.
     case StableRead::Grew:
       log_->Write("Downloader - ReadFileWithAlloc: file %s grew while it was read, not sent", fileName);
-      return false;
+      return;
     case StableRead::Changed:
       log_->Write("Downloader - ReadFileWithAlloc: file %s changed while it was read, not sent", fileName);
-      return false;
+      return;
+    case StableRead::Whole:
     case StableRead::Shrank:
     case StableRead::ReadFailed:
+    case StableRead::Refused:
       break;
   }
   // Never zeros in place of missing bytes.
   log_->Write("Downloader - ReadFileWithAlloc: ReadFile() failed");
+}
+
+bool CDownloaderApp::ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block) {
+  if (size == nullptr || block == nullptr) {
+    log_->Write("Downloader: ReadFileWithAlloc()");
+    return false;
+  }
+  std::optional<platform::InputFile> file = OpenFileToSend(fileName);
+  if (!file) return false;
+  *size = static_cast<uint32_t>(file->Size());
+  block->clear();
+  uint32_t unused = 0;
+  StableRead result = StableRead::ReadFailed;
+  try {
+    result = AppendStableFile(*file, *size, *block, unused);
+  } catch (const std::bad_alloc&) {
+    log_->Write("Downloader - ReadFileWithAlloc: Failed to allocate file memory");
+    return false;
+  }
+  if (result == StableRead::Whole) return true;
+  LogUnsendable(result, fileName);
   return false;
 }
 

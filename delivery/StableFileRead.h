@@ -4,7 +4,9 @@
 // the file must end there and must not have been written to meanwhile.
 // Otherwise what was read is a part of some version of the file, which must
 // never reach the printer.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "delivery/ByteStream.h"
 #include "platform/system/InputFile.h"
@@ -15,6 +17,7 @@ enum class StableRead {
   Shrank,      // the file ended before its size
   Grew,        // there is more after its size
   Changed,     // it was written to while it was read
+  Refused,     // the receiver of the pieces refused one
 };
 
 // Appends `size` bytes of the regular file, open at its start, to the
@@ -22,3 +25,15 @@ enum class StableRead {
 // but Whole the stream is as it was. Throws std::bad_alloc when the stream
 // cannot grow.
 StableRead AppendStableFile(platform::InputFile& file, uint64_t size, ByteStream& stream, uint32_t& sum);
+
+// Receives the pieces of a file in order; false refuses the piece and ends
+// the reading.
+using FilePieceReceiver = std::function<bool(const uint8_t* piece, std::size_t length)>;
+
+// Hands `size` bytes of the regular file, open at its start, to `receive`
+// piece by piece through one small buffer, so that a file of any size costs
+// no more memory than that buffer, and then checks as AppendStableFile does
+// that the file ended there and was not written to meanwhile. The receiver
+// has then been given a part of some version of the file on any result but
+// Whole, and must drop what it got.
+StableRead PassStableFile(platform::InputFile& file, uint64_t size, const FilePieceReceiver& receive);

@@ -2,12 +2,11 @@
 
 #include <xcb/xcb.h>
 
-#include <QDir>
-#include <QLibraryInfo>
-#include <QString>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -23,16 +22,29 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(path, error);
 }
 
-// Looks for the plugin where Qt looks: QT_PLUGIN_PATH, then Qt's own folder.
+// Looks for the plugin where Qt looks: QT_PLUGIN_PATH, then Qt's own folder
+// (the one of the Qt the desktop module was built with; the program itself
+// loads no Qt to ask it).
 bool WaylandPluginInstalled() {
-  QStringList folders;
+  std::vector<std::filesystem::path> folders;
   if (const auto extra = Variable("QT_PLUGIN_PATH")) {
-    folders = QString::fromStdString(*extra).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::string_view rest = *extra;
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view folder = rest.substr(0, colon);
+      if (!folder.empty()) folders.emplace_back(folder);
+      rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
   }
-  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
-  for (const QString& folder : folders) {
-    const QDir platforms(folder + QStringLiteral("/platforms"));
-    if (!platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) return true;
+  folders.emplace_back(DOWNLOADER_QT_PLUGINS_DIR);
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder / "platforms", error), end; !error && entry != end;
+         entry.increment(error)) {
+      const std::string name = entry->path().filename().string();
+      std::error_code kindError;
+      if (name.starts_with("libqwayland") && name.ends_with(".so") && entry->is_regular_file(kindError)) return true;
+    }
   }
   return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Whether the program can show desktop windows, decided before anything of
 // Qt's GUI is made (Qt ends the process when it cannot reach a display).
-// Uses no Qt GUI object.
+// Uses nothing of Qt: the program decides before it loads the desktop module.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
 // The program on the test platform, except that its spooler is the real CUPS
-// client: it talks to a private scheduler with one raw queue that prints to a
-// listener in the test. The program's executable "lives" in a folder of the
-// test, so files beside it can be made.
+// client (behind a hook that can change the world mid-job): it talks to a
+// private scheduler with one raw queue that prints to a listener in the test.
+// The program's executable "lives" in a folder of the test, so files beside
+// it can be made.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "InterferingSpooler.h"
 #include "app/CDownloaderApp.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/spooler/CupsSpooler.h"
@@ -46,7 +48,7 @@ inline auto JobIs(test_support::CupsJobState state) { return ::testing::Field(&t
 class CupsDeliveryFixture : public ::testing::Test {
  protected:
   explicit CupsDeliveryFixture(const test_support::PrivateCups::Options& options = {})
-      : cups(options), app(WithSpooler(fake.services, spooler, loop), {"downloader"}) {
+      : cups(options), app(WithSpooler(fake.services, interfering, loop), {"downloader"}) {
     static int counter = 0;
     folder = std::filesystem::path(::testing::TempDir()) /
              ("cups-delivery-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -81,6 +83,15 @@ class CupsDeliveryFixture : public ::testing::Test {
     return std::move(received.front());
   }
 
+  // The queue is not blocked by what went before: a small job still goes out.
+  void ExpectTheNextJobArrives(unsigned seed) {
+    const Bytes next = RandomBytes(1000, seed);
+    ASSERT_TRUE(app.SendPrintJob(kQueue, File("next.prn", next), IO_NETWORK, "Test Page"));
+    const std::optional<Bytes> received = OnlyDelivery();
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(*received == next);
+  }
+
   // Every job the scheduler remembers, once none is left to finish.
   std::vector<test_support::CupsJob> JobsWhenIdle() {
     EXPECT_TRUE(cups.WaitUntilIdle(DeliveryDeadline())) << cups.Error();
@@ -98,6 +109,7 @@ class CupsDeliveryFixture : public ::testing::Test {
   platform::CupsSpooler spooler;
   // The job is followed in CUPS's own time.
   platform::SystemMessageLoop loop;
+  InterferingSpooler interfering{spooler};
   FakePlatform fake;
   CDownloaderApp app;
   std::filesystem::path folder;

@@ -1,5 +1,9 @@
 // Files beside the program sent as RAW jobs through the real CUPS client: what
 // arrives at the printer's port, and what stays in the queue when a job fails.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -105,6 +109,58 @@ TEST_P(PrintJobFailureTest, FailsAndLeavesNoJobInTheQueue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintJobFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// A file that an installer changes while it is being sent: the change is
+// found once the last byte went to the spooler, the job is cancelled before
+// its document is ended, and the printer gets none of it.
+struct ChangeCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> change;
+  const char* line;  // after "Downloader - ReadFileWithAlloc: "
+};
+
+const ChangeCase kChanges[] = {
+    {"TruncatedToNothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); },
+     "ReadFile() failed"},
+    {"TruncatedToHalf",
+     [](const std::filesystem::path& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); },
+     "ReadFile() failed"},
+    {"Grown", [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; },
+     "file @ grew while it was read, not sent"},
+    {"OverwrittenInPlace",
+     [](const std::filesystem::path& file) {
+       std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+       stream.seekp(2 * 1024 * 1024);
+       stream << "patched";
+     },
+     "file @ changed while it was read, not sent"},
+};
+
+class ChangingFileTest : public CupsDeliveryFixture, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangingFileTest, IsCancelledAndThePrinterGetsNothing) {
+  const ChangeCase& c = GetParam();
+  const std::filesystem::path file = Path(File("update.rfu", RandomBytes(3 * 1024 * 1024 + 5)));
+  // Written long ago, so that a change now always gives it another time.
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  interfering.AtNextWrite([&] { c.change(file); });
+
+  EXPECT_FALSE(app.SendPrintJob(kQueue, "update.rfu", IO_NETWORK, kUpdateDocument));
+
+  std::string line = std::string("Downloader - ReadFileWithAlloc: ") + c.line;
+  if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, file.string());
+  EXPECT_THAT(fake.LogLines(), Contains(line));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: the job was cancelled, the printer gets none of it"));
+  EXPECT_EQ(fake.LogLines().back(), kGivenUp);
+  EXPECT_THAT(JobsWhenIdle(), ElementsAre(JobIs(CupsJobState::Canceled)));
+  EXPECT_EQ(listener.ReceivedCount(), 0u);
+
+  ExpectTheNextJobArrives(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangingFileTest, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

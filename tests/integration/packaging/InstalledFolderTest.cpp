@@ -103,6 +103,9 @@ TEST_F(InstalledFolderTest, ProgramsAndLibrariesFindWhatTheyNeedInTheMovedFolder
       {"Downloader_esww.so", ""},
       {"Downloader_frww.so", ""},
       {"Downloader_jaww.so", ""},
+#if defined(WITH_DESKTOP_MODULE)
+      {"libdownloader-desktop.so", ""},
+#endif
       {"tools/printer-sim", ""},
       {"tools/rfu-bundle", ""},
   };

@@ -5,7 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ui/DesktopFrontEnd.h"
+
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDesktopModule = platform::kDesktopModuleFile;
+
+}  // namespace
 
 Installation::Installation(InstallationOptions options) : options_(std::move(options)) {
   static int counter = 0;
@@ -19,6 +27,9 @@ Installation::Installation(InstallationOptions options) : options_(std::move(opt
   fs::copy_file(fs::path(BUILD_BIN_DIR) / "downloader", programFolder_ / "downloader");
   // Its run path is its own folder: the library it links goes with it.
   fs::copy_file(fs::path(BUILD_BIN_DIR) / "libraredavurir01.so", programFolder_ / "libraredavurir01.so");
+  // The desktop windows, where the build has them.
+  std::error_code noModule;
+  fs::copy_file(fs::path(BUILD_BIN_DIR) / kDesktopModule, programFolder_ / kDesktopModule, noModule);
   WriteProgramKey({});
   if (!cups_.Ok()) {
     problem_ = "private CUPS: " + cups_.Error();

@@ -180,6 +180,19 @@ TEST_F(RawPrintJobsTest, FewerBytesAcceptedIsAFailure) {
   EXPECT_THAT(fake.LogLines().back(), HasSubstr("Count and Written mismatch"));
 }
 
+// A file goes in pieces: one the spooler takes only in part leaves a job
+// that must not print, so its document is never ended and the job is
+// cancelled as the printer is released.
+TEST_F(RawPrintJobsTest, AFileThatTheSpoolerTakesOnlyInPartIsCancelled) {
+  fake.spooler.AcceptAtMost(2);
+  EXPECT_FALSE(app.SendPrintJob("Brivora", File("page.prn", "abc"), IO_NETWORK, "Test Page"));
+  EXPECT_THAT(fake.spooler.Steps(),
+              ElementsAreArray({Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write, Step::ClosePrinter}));
+  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: Count and Written mismatch"));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: the job was cancelled, the printer gets none of it"));
+}
+
 TEST_F(RawPrintJobsTest, FullPathReplacesOnlyTheProgramsOwnName) {
   struct Case {
     std::string executable, name, expected;

@@ -1,0 +1,132 @@
+// What the built program loads on a console: none of the desktop toolkit.
+// The Qt windows are a module beside the program, loaded only on a desktop;
+// a console run (or one whose module is missing) maps no Qt library at all.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Installation.h"
+#include "RunProgram.h"
+#include "platform/ui/DesktopFrontEnd.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files mapped into the process now (the last field of /proc/PID/maps).
+void AddMappedFiles(pid_t pid, std::set<std::string>& files) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash != std::string::npos) files.insert(line.substr(slash));
+  }
+}
+
+// Runs the program as Run would, and gathers every file it had mapped
+// whenever it was looked at (every few milliseconds) until it ended.
+std::set<std::string> FilesMappedDuring(ProgramRun run) {
+  std::vector<std::string> arguments = ProgramArguments(run);
+  std::vector<std::string> environment = ProgramEnvironment(run);
+  std::vector<char*> argv = NullTerminated(arguments);
+  std::vector<char*> envp = NullTerminated(environment);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  std::set<std::string> files;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << run.program;
+    return files;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + run.deadline;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end";
+      break;
+    }
+    AddMappedFiles(pid, files);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return files;
+}
+
+bool AnyQt(const std::set<std::string>& files) {
+  for (const std::string& file : files) {
+    if (fs::path(file).filename().string().starts_with("libQt")) return true;
+  }
+  return false;
+}
+
+class ConsoleLibrariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(installation.Problem(), "");
+    installation.WriteNetworkPrinter();
+    // A firmware update on the console.
+    installation.AddDataFile("manifest.xml", "manifests/autofwdl-console.xml");
+    installation.AddDataFile("fw.rfu", "printer/firmware-20260101.rfu");
+  }
+
+  Installation installation;
+};
+
+TEST_F(ConsoleLibrariesTest, TheProgramNamesNoQtLibrary) {
+  ProgramRun run;
+  run.program = "/usr/bin/ldd";
+  run.arguments = {std::string(BUILD_BIN_DIR) + "/downloader"};
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_THAT(result.output, HasSubstr("libcups"));
+  EXPECT_THAT(result.output, Not(HasSubstr("libQt")));
+}
+
+TEST_F(ConsoleLibrariesTest, AConsoleFirmwareUpdateMapsNoQtLibrary) {
+  const std::set<std::string> mapped = FilesMappedDuring(installation.Prepare({}, {}));
+
+  ASSERT_TRUE(installation.WaitForJobs(1));
+  EXPECT_THAT(installation.Log(), HasSubstr("AutoFwDl Device eligible for upgrade, indicates Ready, proceeding"));
+  // The program was looked at while it ran, and had its libraries mapped.
+  EXPECT_THAT(mapped, Contains(HasSubstr("libcups")));
+  EXPECT_FALSE(AnyQt(mapped));
+  EXPECT_THAT(mapped, Not(Contains(HasSubstr(platform::kDesktopModuleFile))));
+}
+
+// The desktop asked for, but its module is not beside the program: the log
+// says so, and the update runs on the console.
+TEST_F(ConsoleLibrariesTest, WithoutTheDesktopModuleTheConsoleIsUsed) {
+  fs::remove(installation.ProgramFolder() / platform::kDesktopModuleFile);
+  ProgramRun run = installation.Prepare({}, {{"DOWNLOADER_UI", "qt"}});
+  const std::set<std::string> mapped = FilesMappedDuring(run);
+
+  ASSERT_TRUE(installation.WaitForJobs(1));
+  const std::string module = (installation.ProgramFolder() / platform::kDesktopModuleFile).string();
+  EXPECT_THAT(installation.Log(),
+              HasSubstr("Downloader - the desktop module " + module + " could not be loaded ("));
+  EXPECT_THAT(installation.Log(), HasSubstr("): the console is used instead"));
+  EXPECT_THAT(installation.Log(), HasSubstr("AutoFwDl - DisplayDialog - Dialog dismissed with Continue Button. (normal)"));
+  EXPECT_FALSE(AnyQt(mapped));
+}
+
+}  // namespace
