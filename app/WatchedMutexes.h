@@ -23,6 +23,8 @@ class WatchedMutexes : public platform::NamedMutexes {
     return result;
   }
 
+  std::string FailureText() const override { return mutexes_.FailureText(); }
+
   // The last name found held by another copy; empty when none was.
   const std::string& Held() const { return held_; }
   void Forget() { held_.clear(); }

@@ -33,7 +33,7 @@ struct ResourceLayout {
   std::string language;         // the library's language ("ja", "ar" ...); empty: not known
   // The console's own texts in the language, by key (English for a key
   // without one).
-  std::map<std::string, std::string> consoleTexts;
+  std::map<std::string, std::string> consoleTexts = {};
 };
 
 class Ui {

@@ -28,7 +28,11 @@ class InterferingSpooler final : public platform::Spooler {
   }
   bool EndPage(platform::SpoolHandle printer) override { return spooler_.EndPage(printer); }
   bool EndDoc(platform::SpoolHandle printer) override { return spooler_.EndDoc(printer); }
-  void ClosePrinter(platform::SpoolHandle printer) override { spooler_.ClosePrinter(printer); }
+  bool ClosePrinter(platform::SpoolHandle printer) override { return spooler_.ClosePrinter(printer); }
+  bool QueryStatus(platform::SpoolHandle printer, platform::SpoolStatus& status) override {
+    return spooler_.QueryStatus(printer, status);
+  }
+  bool CancelHandedOverJob(platform::SpoolHandle printer) override { return spooler_.CancelHandedOverJob(printer); }
   int LastErrorCode() const override { return spooler_.LastErrorCode(); }
   std::string LastErrorText() const override { return spooler_.LastErrorText(); }
 
