@@ -141,6 +141,7 @@ int FwLocDl::SendPrepared(const std::vector<std::string>& waitStates, const std:
   // must not shut down.
   if (sending) dialog.HoldShutdownInhibitor(application_->InhibitShutdown());
   dialog.DoModal();
+  if (firmwareSent_) application_->RecordFirmwareAfterRestart(connection);
   return fwloc::kSuccess;
 }
 
@@ -168,9 +169,24 @@ int FwLocDl::download() {
     log_->Write("FwLocDl -download - RawDataToPrinter failed");
     return fwloc::kSendFailed;
   }
+  RecordSent();
   ByteStream().swap(bundleStream);
   log_->Write("FwLocDl -download - Exit");
   return fwloc::kSuccess;
+}
+
+void FwLocDl::RecordSent() {
+  // A printer of the file connection is sent nothing.
+  if (connection.ioType == IO_FILE) return;
+  RunReport& report = application_->Report();
+  if (firmwareToSend != nullptr && localizationToSend != nullptr) {
+    report.Sent("bundle", {localizationToSend->fileName, firmwareToSend->fileName}, bundleStream.size());
+  } else if (firmwareToSend != nullptr) {
+    report.Sent("firmware", {firmwareToSend->fileName}, bundleStream.size());
+  } else if (localizationToSend != nullptr) {
+    report.Sent("localization", {localizationToSend->fileName}, bundleStream.size());
+  }
+  firmwareSent_ = firmwareToSend != nullptr;
 }
 
 void FwLocDl::FindLocalization(std::string language) {
