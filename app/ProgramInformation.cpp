@@ -5,7 +5,8 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: downloader [-manifest FILE...] [-lang LANG] [-mode MODE] [-resourceDll FILE] [-s]\n"
+    "Usage: downloader [-manifest FILE...] [-lang LANG] [-mode MODE] [-resourceDll FILE]\n"
+    "                  [-report FILE] [-s]\n"
     "Brings an installed printer up to date: runs the jobs of a manifest (firmware,\n"
     "localization and print files sent through the print spooler).\n"
     "\n"
@@ -16,6 +17,8 @@ constexpr char kHelp[] =
     "                     AUTO_ALWAYS_PROMPT, AUTO_SMART_PROMPT, FIREWALL, ...)\n"
     "  -resourceDll FILE  the resource library beside the program to take the\n"
     "                     user interface's texts from\n"
+    "  -report FILE       at the end, what every job did as one JSON document\n"
+    "                     (report.schema.json beside the program)\n"
     "  -s                 silent: noted in the log, changes nothing else\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
@@ -24,7 +27,7 @@ constexpr char kHelp[] =
     "or qt), DOWNLOADER_DEBUG_OUTPUT, CUPS_SERVER, SDI_DISCOVERY_TIMEOUT_MS; the\n"
     "language from LANGUAGE, LC_ALL, LC_MESSAGES, LANG.\n"
     "The log is $TMPDIR/downloader.log. The exit status is always 0: what happened\n"
-    "is in the log and in the messages shown.\n";
+    "is in the log, in the messages shown and in the -report file.\n";
 
 }  // namespace
 

@@ -181,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                    .succeeded = false, .before = nullptr, .after = nullptr}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
-class ReportFileTest : public ReportEndToEndTest {};
+class ProgramReportFileTest : public ReportEndToEndTest {};
 
-TEST_F(ReportFileTest, AManifestThatCannotBeLoadedIsReported) {
+TEST_F(ProgramReportFileTest, AManifestThatCannotBeLoadedIsReported) {
   Install({.manifest = "<PrintJobs><AutoFwDl>"});
   const json report = RunWithReport({"-manifest", "manifest.xml", "missing.xml"});
   ASSERT_EQ(At(report, "/manifests").size(), 2u);
@@ -195,7 +195,7 @@ TEST_F(ReportFileTest, AManifestThatCannotBeLoadedIsReported) {
   EXPECT_EQ(At(report, "/manifests/1/path"), "missing.xml");
 }
 
-TEST_F(ReportFileTest, TheServiceModeValueNeverReachesTheReport) {
+TEST_F(ProgramReportFileTest, TheServiceModeValueNeverReachesTheReport) {
   Install({.manifest = FirmwareAndLanguages("20260601"), .simArguments = {"--service-mode-value", "QUIBTERMA"}});
   installation->WriteProgramKey({{"Port", "IP_127.0.0.2"},
                                  {"PrinterName", "Brivora"},
@@ -209,7 +209,7 @@ TEST_F(ReportFileTest, TheServiceModeValueNeverReachesTheReport) {
   EXPECT_THAT(ReadFileBytes(ReportPath()), Not(HasSubstr("QUIBTERMA")));
 }
 
-TEST_F(ReportFileTest, TheReportReplacesAnOldOneWhole) {
+TEST_F(ProgramReportFileTest, TheReportReplacesAnOldOneWhole) {
   Install({.manifest = AutoFirmware("20240603")});
   fs::create_directories(fs::path(ReportPath()).parent_path());
   {
@@ -226,7 +226,7 @@ TEST_F(ReportFileTest, TheReportReplacesAnOldOneWhole) {
   EXPECT_EQ(names, std::vector<std::string>{"run.json"});
 }
 
-TEST_F(ReportFileTest, AReportThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {
+TEST_F(ProgramReportFileTest, AReportThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {
   Install({.manifest = AutoFirmware("20240603")});
   const std::string path = (installation->Folder() / "no-such-folder" / "run.json").string();
   const ProgramResult result = installation->Run({"-report", path});
