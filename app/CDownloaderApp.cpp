@@ -33,8 +33,12 @@ CDownloaderApp::CDownloaderApp(const platform::Platform& platform, std::vector<s
 
 CDownloaderApp::~CDownloaderApp() = default;
 
+void CDownloaderApp::OpenLog() {
+  if (!log_) log_ = std::make_unique<CDebug>("Downloader", *platform_.system);
+}
+
 bool CDownloaderApp::InitInstance() {
-  log_ = std::make_unique<CDebug>("Downloader", *platform_.system);
+  OpenLog();
   log_->Write("Downloader - Application Version [%s]", std::string(kApplicationVersion));
   const platform::DateTime today = platform_.system->UtcNow();
   log_->Write("Downloader - Today's date (DDMMYYYY): %02d.%02d.%04d. Tickcount:%d", today.day, today.month,

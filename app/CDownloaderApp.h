@@ -37,6 +37,9 @@ class CDownloaderApp {
 
   // ---- Start-up, command line, dispatch and shut-down.
   bool InitInstance();
+  // Opens the log when it is not open yet (InitInstance does it first); for
+  // programs that use the shared operations without running a manifest.
+  void OpenLog();
   int ExitInstance();
   bool ParseCmdLine();
   // The system's text for an error code, or "Unknown Error" when it has none.

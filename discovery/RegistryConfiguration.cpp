@@ -47,8 +47,15 @@ bool CDownloaderApp::QueryRegistryString(const std::string& keyPath, const std::
 }
 
 bool CDownloaderApp::ReadRegistryEntries(const std::string& location, PrinterConnection& connection) {
+  // Asked before the first read, which creates the store with the key.
+  const bool storeMissing = !platform_.registry->StoreExists();
   if (!GetRegistryString(location, "Port", connection.port)) {
     log_->Write("Downloader - ReadRegistryEntries - could not retrieve installed port name");
+    if (storeMissing) {
+      log_->Write("Downloader - ReadRegistryEntries - the registry store %s does not exist: no printer was recorded "
+                  "on this machine; record one with downloader-setup",
+                  platform_.registry->StoreLocation());
+    }
     return false;
   }
   log_->Write("Downloader - ReadRegistryEntries -  Port [%s] ", connection.port);

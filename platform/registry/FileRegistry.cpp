@@ -56,6 +56,12 @@ std::string FileRegistry::DefaultPath() {
 
 std::string FileRegistry::LastProblem() const { return problem_; }
 
+bool FileRegistry::StoreExists() {
+  std::error_code error;
+  // A folder that cannot be searched hides the store: it counts as there.
+  return std::filesystem::exists(path_, error) || error;
+}
+
 template <typename Body>
 RegStatus FileRegistry::Guarded(Body&& body) noexcept {
   try {
@@ -253,6 +259,52 @@ RegStatus FileRegistry::EnumSubkeys(std::string_view path, std::vector<std::stri
     if (const RegStatus status = LoadKey(path, key, store); status != RegStatus::Ok) return status;
     names = store.document.Subkeys(key);
     return Done(RegStatus::Ok);
+  });
+}
+
+RegStatus FileRegistry::Apply(const std::vector<RegChange>& changes) {
+  return Guarded([&] {
+    std::vector<RegDocument::KeyPath> keys;
+    for (const RegChange& change : changes) {
+      if (!IsStorableRegValueName(change.name)) {
+        return Done(RegStatus::Failed, "a registry value name cannot hold a line break");
+      }
+      RegDocument::KeyPath key;
+      if (!RegDocument::SplitKeyPath(change.keyPath, key) || key.empty()) {
+        return Done(RegStatus::Failed, "invalid registry key path \"" + change.keyPath + "\"");
+      }
+      keys.push_back(std::move(key));
+    }
+    return Update([&](const RegDocument& document, std::optional<std::string>& newText) {
+      RegDocument current = document;
+      bool changed = false;
+      for (std::size_t i = 0; i < changes.size(); ++i) {
+        const RegChange& change = changes[i];
+        const RegDocument::KeyPath& key = keys[i];
+        std::string next;
+        if (change.text) {
+          if (!current.KeyExists(key)) {
+            RegFileError fault;
+            if (!RegDocument::Parse(current.TextWithKeyAdded(key), current, fault)) {
+              return Done(RegStatus::Failed, "registry store " + path_ + " was not written: " + fault.what);
+            }
+            changed = true;
+          }
+          next = current.TextWithStringValue(key, change.name, *change.text);
+        } else {
+          if (!current.KeyExists(key)) continue;
+          next = current.TextWithValueRemoved(key, change.name);
+        }
+        if (next == current.Text()) continue;
+        RegFileError fault;
+        if (!RegDocument::Parse(next, current, fault)) {
+          return Done(RegStatus::Failed, "registry store " + path_ + " was not written: " + fault.what);
+        }
+        changed = true;
+      }
+      if (changed) newText = current.Text();
+      return RegStatus::Ok;
+    });
   });
 }
 

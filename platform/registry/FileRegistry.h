@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/registry/RegChange.h"
 #include "platform/registry/RegDocument.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/StoreFileAccess.h"
@@ -40,6 +41,13 @@ class FileRegistry : public Registry {
   RegStatus SetString(std::string_view path, std::string_view name, std::string_view text) override;
   RegStatus EnumSubkeys(std::string_view path, std::vector<std::string>& names) override;
   std::string LastProblem() const override;
+  bool StoreExists() override;
+  std::string StoreLocation() const override { return path_; }
+
+  // Makes all the changes in one locked, atomic write, in their order, or
+  // none of them. The store is created when it does not exist; when nothing
+  // changes, it is not written at all.
+  RegStatus Apply(const std::vector<RegChange>& changes);
 
   const std::string& Path() const { return path_; }
 

@@ -62,6 +62,8 @@ class PlainFileRegistry : public Registry {
   }
 
   std::string LastProblem() const override { return problem_.first; }
+  bool StoreExists() override { return std::filesystem::exists(StorePath()); }
+  std::string StoreLocation() const override { return path_; }
 
  private:
   struct Store {

@@ -319,4 +319,23 @@ std::string RegDocument::TextWithStringValue(const KeyPath& key, std::string_vie
   return JoinLines(lines);
 }
 
+std::string RegDocument::TextWithValueRemoved(const KeyPath& key, std::string_view name) const {
+  // The line ranges of every assignment, removed from the last one up.
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const Section& section : sections_) {
+    if (!section.localMachine || !SameKey(section.key, key)) continue;
+    for (const ValueEntry& entry : section.values) {
+      if (EqualsIgnoringAsciiCase(entry.name, name)) ranges.emplace_back(entry.firstLine, entry.data.lineCount);
+    }
+  }
+  if (ranges.empty()) return Text();
+  std::vector<RegLine> lines = lines_;
+  std::sort(ranges.rbegin(), ranges.rend());
+  for (const auto& [first, count] : ranges) {
+    const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    lines.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
+  }
+  return JoinLines(lines);
+}
+
 }  // namespace platform

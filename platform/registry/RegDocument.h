@@ -51,6 +51,9 @@ class RegDocument {
   // in place, a new one goes after the key's last value. The key must exist.
   std::string TextWithStringValue(const KeyPath& key, std::string_view name,
                                   std::string_view text) const;
+  // The text without any assignment of the value in the key's sections; the
+  // text itself when there is none.
+  std::string TextWithValueRemoved(const KeyPath& key, std::string_view name) const;
 
  private:
   struct ValueEntry {

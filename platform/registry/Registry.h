@@ -54,6 +54,12 @@ class Registry {
 
   // A sentence that says why the last operation failed (for the log).
   virtual std::string LastProblem() const = 0;
+
+  // False when the store of the values does not exist at all yet (no
+  // printer was ever recorded on this machine).
+  virtual bool StoreExists() { return true; }
+  // Where the store is (its file), for messages; empty when it has no name.
+  virtual std::string StoreLocation() const { return {}; }
 };
 
 }  // namespace platform

@@ -39,6 +39,8 @@ class SpoolerKeysRegistry final : public Registry {
   RegStatus SetString(std::string_view path, std::string_view name, std::string_view text) override;
   RegStatus EnumSubkeys(std::string_view path, std::vector<std::string>& names) override;
   std::string LastProblem() const override;
+  bool StoreExists() override { return store_.StoreExists(); }
+  std::string StoreLocation() const override { return store_.StoreLocation(); }
 
  private:
   struct Printer {

@@ -82,6 +82,7 @@ TEST_F(InstalledFolderTest, ProgramsAndLibrariesFindWhatTheyNeedInTheMovedFolder
   };
   const Case cases[] = {
       {"downloader", "$ORIGIN"},
+      {"downloader-setup", "$ORIGIN"},
       {"libraredavurir01.so", ""},
       {"libcorvanepccompio.so", ""},
       {"Downloader_arww.so", ""},

@@ -68,4 +68,20 @@ TEST_F(RegistryEndToEndTest, AMissingKeyIsCreatedInTheStore) {
   EXPECT_THAT(installation.Log(), HasSubstr("could not retrieve installed port name"));
 }
 
+TEST_F(RegistryEndToEndTest, AStoreThatDoesNotExistPointsToTheSetupProgram) {
+  std::filesystem::remove(Store());
+  installation.Run({});
+  const std::string log = installation.Log();
+  EXPECT_THAT(log, HasSubstr("Downloader - ReadRegistryEntries - could not retrieve installed port name"));
+  EXPECT_THAT(log, HasSubstr("Downloader - ReadRegistryEntries - the registry store " + Store() +
+                             " does not exist: no printer was recorded on this machine; record one with "
+                             "downloader-setup"));
+}
+
+TEST_F(RegistryEndToEndTest, AnEmptyStoreDoesNotPointToTheSetupProgram) {
+  WriteStore("Windows Registry Editor Version 5.00\r\n\r\n");
+  installation.Run({});
+  EXPECT_THAT(installation.Log(), Not(HasSubstr("downloader-setup")));
+}
+
 }  // namespace

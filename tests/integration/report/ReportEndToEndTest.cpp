@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The simulator's own loopback address among the tests'.
+constexpr char kPrinterAddress[] = "127.0.0.49";
+
 std::string AutoFirmware(const std::string& version) {
   return R"(<?xml version="1.0"?>
 <PrintJobs>
@@ -93,6 +96,7 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
     options.simState = c.simState;
     options.simArguments = c.simArguments;
     options.startSimulator = c.printerOn;
+    options.simAddress = kPrinterAddress;
     installation = std::make_unique<Installation>(options);
     ASSERT_EQ(installation->Problem(), "");
     installation->WriteNetworkPrinter();
@@ -140,7 +144,7 @@ TEST_P(ReportEndToEndTest, TheReportSaysWhatTheJobDid) {
   if (c.kind != "FaxSetup") {
     EXPECT_EQ(job["printer"]["queue"], "Brivora");
     EXPECT_EQ(job["printer"]["connection"], "network");
-    EXPECT_EQ(job["printer"]["address"], "127.0.0.2");
+    EXPECT_EQ(job["printer"]["address"], kPrinterAddress);
   }
   // What the printer received is what the report says was sent.
   if (c.printerOn) {
@@ -197,10 +201,10 @@ TEST_F(ProgramReportFileTest, AManifestThatCannotBeLoadedIsReported) {
 
 TEST_F(ProgramReportFileTest, TheServiceModeValueNeverReachesTheReport) {
   Install({.manifest = FirmwareAndLanguages("20260601"), .simArguments = {"--service-mode-value", "QUIBTERMA"}});
-  installation->WriteProgramKey({{"Port", "IP_127.0.0.2"},
+  installation->WriteProgramKey({{"Port", std::string("IP_") + kPrinterAddress},
                                  {"PrinterName", "Brivora"},
                                  {"ConnectionType", "network"},
-                                 {"IPAddress", "127.0.0.2"},
+                                 {"IPAddress", kPrinterAddress},
                                  {"Hostname", ""},
                                  {"MACAddress", "0012A9B3C4D5"},
                                  {"ServiceModeValue", "QUIBTERMA"}});

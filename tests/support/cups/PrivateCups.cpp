@@ -58,6 +58,10 @@ PrivateCups::PrivateCups(const Options& options) {
     arguments.push_back("--limit-request-body");
     arguments.push_back(std::to_string(*options.limitRequestBody));
   }
+  if (!options.driverFolder.empty()) {
+    arguments.push_back("--drivers");
+    arguments.push_back(options.driverFolder.string());
+  }
   arguments.push_back(folder_.string());
   if (!Script(arguments)) return;
   server_.emplace(Socket());

@@ -34,6 +34,9 @@ class PrivateCups {
   struct Options {
     // The scheduler refuses documents larger than this: writing more fails.
     std::optional<std::size_t> limitRequestBody;
+    // A folder of PPD files that the scheduler offers as drivers (lpinfo -m)
+    // besides the machine's own.
+    std::filesystem::path driverFolder;
   };
 
   // Starts the scheduler; check Ok(). On success CUPS_SERVER names its socket
