@@ -19,7 +19,7 @@
 
 #include "BackgroundProgram.h"
 #include "SetupTestSupport.h"
-#include "tests/integration/platform_discovery/NetworkNamespacePair.h"
+#include "tests/support/netns/NetworkNamespacePair.h"
 #include "tests/support/printer-sim/PrinterSimProcess.h"
 
 using setup_test::BackgroundProgram;
