@@ -42,7 +42,7 @@ class SetupInNetworkNamespace : public ::testing::Test {
     if (!namespaces_.ready()) GTEST_SKIP() << "network namespaces cannot be created here";
     const std::string& local = namespaces_.first();
     const std::string& peer = namespaces_.second();
-    using sdi::testing::RunProgram;
+    using test_support::netns::RunProgram;
     ASSERT_TRUE(RunProgram({"ip", "link", "add", kLocalLink, "netns", local, "type", "veth", "peer", "name", kPeerLink,
                             "netns", peer}));
     ASSERT_TRUE(RunProgram({"ip", "-n", peer, "link", "set", kPeerLink, "address", kPeerMac}));
@@ -229,7 +229,7 @@ class SetupInNetworkNamespace : public ::testing::Test {
     EXPECT_TRUE(printer.WaitForJob(2, std::chrono::seconds(30)).has_value());
   }
 
-  sdi::testing::NetworkNamespacePair namespaces_{"setuptest"};
+  test_support::netns::NetworkNamespacePair namespaces_{"setuptest"};
   fs::path folder_;
   bool cupsStarted_ = false;
   std::unique_ptr<PrinterSimProcess> networkPrinter_;
