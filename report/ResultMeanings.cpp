@@ -10,7 +10,8 @@ ResultMeaning Reached(std::string words) { return {std::move(words), true}; }
 
 ResultMeaning AutomaticFirmware(int code) {
   switch (code) {
-    case autofw::kSent: return Reached("firmware sent; the progress dialog followed the printer");
+    case autofw::kSent:
+      return Reached("firmware sent (none to a printer of the file connection); the progress dialog followed the printer");
     case autofw::kSectionNotLoaded: return Failed("the job's section of the manifest could not be read");
     case autofw::kRegistryFailed: return Failed("the printer's installer values could not be read");
     case autofw::kPrinterNotInSpooler: return Failed("the printer is not installed in the print spooler");
