@@ -18,6 +18,14 @@ std::unique_ptr<DownloaderTool> CreateJob(const std::string& nodeName, CDownload
   return nullptr;
 }
 
+// The job element's name attribute, empty without one.
+std::string JobName(const platform::DomNode& node) {
+  for (const platform::DomAttribute& attribute : node.Attributes()) {
+    if (attribute.name == "name") return attribute.value;
+  }
+  return "";
+}
+
 }  // namespace
 
 CDownloaderApp::CDownloaderApp(const platform::Platform& platform, std::vector<std::string> arguments)
@@ -46,11 +54,14 @@ bool CDownloaderApp::InitInstance() {
   log_->Write("Downloader - Today's date (DDMMYYYY): %02d.%02d.%04d. Tickcount:%d", today.day, today.month,
               today.year, static_cast<int>(platform_.loop->TickCount()));
   rebootRequested = false;
+  report_.BeginRun(today);
 
   ParseCmdLine();
   LoadResourceLibrary();
 
   for (int i = 0; i < settings_.manifestCount; ++i) RunManifest(settings_.manifestPaths[static_cast<std::size_t>(i)]);
+
+  WriteReport();
 
   const int lastError = platform_.system->LastError();
   log_->Write("Downloader - GetLastError %d (%s)", lastError, GetErrorText(lastError));
@@ -59,13 +70,16 @@ bool CDownloaderApp::InitInstance() {
 
 void CDownloaderApp::RunManifest(const std::string& path) {
   log_->Write("Downloader - Loading manifest file [%s]", path);
+  report_.BeginManifest(path);
   platform::DomDocument manifest;
   if (!manifest.LoadFile(path)) {
     log_->Write("Downloader - Unable to load manifest file %s. Exiting", path);
     log_->Write("Downloader - Manifest file [%s]: %s", path, manifest.LastError());
     NoteOnTerminal("the manifest " + path + " could not be loaded (" + manifest.LastError() + "); nothing was done");
+    report_.ManifestNotLoaded(manifest.LastError());
     return;
   }
+  report_.ManifestLoaded();
   log_->Write("Downloader - Manifest file [%s] successfully loaded", path);
   for (platform::DomNode top = manifest.Document().FirstChild(); !top.IsNull(); top = top.NextSibling()) {
     if (top.Name() != "PrintJobs") continue;
@@ -74,7 +88,15 @@ void CDownloaderApp::RunManifest(const std::string& path) {
       log_->Write("Downloader - Found node %s ", name);
       // Only one job exists at a time: it is destroyed before the next one.
       std::unique_ptr<DownloaderTool> job = CreateJob(name, *this);
-      if (!job) continue;
+      if (!job) {
+        if (child.Type() == platform::DomNodeType::Element) {
+          report_.BeginJob(name, JobName(child), platform_.system->UtcNow());
+          report_.JobNotStarted("the program knows no job of this kind");
+          report_.EndJob(platform_.system->UtcNow());
+        }
+        continue;
+      }
+      report_.BeginJob(name, JobName(child), platform_.system->UtcNow());
       const unsigned shownBefore = watchedUi_ ? watchedUi_->Shown() : 0;
       if (watchedMutexes_) watchedMutexes_->Forget();
       try {
@@ -82,7 +104,10 @@ void CDownloaderApp::RunManifest(const std::string& path) {
       } catch (const std::exception& error) {
         // A job's failure never stops the jobs after it.
         log_->Write("Downloader - Job %s ended with an unexpected error: %s", name, error.what());
+        report_.Failure(std::string("unexpected error: ") + error.what());
       }
+      job.reset();
+      report_.EndJob(platform_.system->UtcNow());
       if (watchedUi_ && watchedUi_->Shown() != shownBefore) continue;
       // Nothing was shown: the person at the terminal learns why.
       if (watchedMutexes_ && !watchedMutexes_->Held().empty()) {

@@ -26,6 +26,7 @@
 #include "platform/library/LibraryLoader.h"
 #include "platform/system/InputFile.h"
 #include "platform/ui/Ui.h"
+#include "report/RunReport.h"
 
 namespace platform {
 // Not included: on Windows the spooler's names must be seen as the system's
@@ -83,6 +84,15 @@ class CDownloaderApp {
   const CmdLineSettings& Settings() const { return settings_; }
   const platform::Platform& Platform() const { return platform_; }
   const std::vector<std::string>& ArgumentTable() const { return argumentTable_; }
+  // The facts of the run for the -report file; the jobs record into it.
+  RunReport& Report() { return report_; }
+
+  // ---- The report (report/).
+  // With -report, reads the printer's firmware datecode once it is back
+  // from its restart and records it for the open job.
+  void RecordFirmwareAfterRestart(const PrinterConnection& connection);
+  // With -report, writes the report file (atomically); logs a failure.
+  void WriteReport();
 
   // ---- Registry configuration (discovery/RegistryConfiguration.cpp).
   // Reads a REG_SZ value of the program's key (created when absent); true
@@ -129,9 +139,11 @@ class CDownloaderApp {
   // it is; firmware or a localization of no bytes would program nothing,
   // and is a failure to send.
   enum class EmptyFile { Spool, Refuse };
-  // Sends a file beside the program as one RAW job (nothing for IO_FILE).
+  // Sends a file beside the program as one RAW job (nothing for IO_FILE);
+  // the bytes the spooler took go to sentBytes when given.
   bool SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                    const std::string& documentName, EmptyFile empty = EmptyFile::Spool);
+                    const std::string& documentName, EmptyFile empty = EmptyFile::Spool,
+                    uint64_t* sentBytes = nullptr);
   bool RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                         const std::string& documentName);
   bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block);
@@ -191,6 +203,7 @@ class CDownloaderApp {
   std::unique_ptr<WatchedMutexes> watchedMutexes_;
   std::unique_ptr<CDebug> log_;
   CmdLineSettings settings_;
+  RunReport report_;
   std::unique_ptr<TextSource> textSource_;
   std::string resourceLibraryName_;
   std::shared_ptr<platform::LoadedLibrary> resourceLibrary_;  // released at shut-down

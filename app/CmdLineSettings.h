@@ -13,5 +13,6 @@ struct CmdLineSettings {
   std::string lang;         // -lang, default "enww": the language of the files a print job sends
   std::string resourceDll;  // -resourceDll
   std::string mode;         // -mode: replaces a job's mode when not empty
+  std::string reportPath;   // -report: where the run's JSON report goes; empty: none
   bool silent = true;       // -s
 };

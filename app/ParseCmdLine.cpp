@@ -56,5 +56,7 @@ bool CDownloaderApp::ParseCmdLine() {
   settings_.model = options.value("-model", 0, "Quorin");
   settings_.resourceDll = options.value("-resourceDll", 0, "");
   settings_.mode = options.value("-mode", 0, "");
+  settings_.reportPath = options.value("-report", 0, "");
+  if (!settings_.reportPath.empty()) log_->Write("Downloader - ParseCmdLine - Report file [%s]", settings_.reportPath);
   return true;
 }

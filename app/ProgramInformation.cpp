@@ -5,7 +5,8 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: downloader [-manifest FILE...] [-lang LANG] [-mode MODE] [-resourceDll FILE] [-s]\n"
+    "Usage: downloader [-manifest FILE...] [-lang LANG] [-mode MODE] [-resourceDll FILE]\n"
+    "                  [-report FILE] [-s]\n"
     "Brings an installed printer up to date: runs the jobs of a manifest (firmware,\n"
     "localization and print files sent through the print spooler).\n"
     "\n"
@@ -16,6 +17,8 @@ constexpr char kHelp[] =
     "                     AUTO_ALWAYS_PROMPT, AUTO_SMART_PROMPT, FIREWALL, ...)\n"
     "  -resourceDll FILE  the resource library beside the program to take the\n"
     "                     user interface's texts from\n"
+    "  -report FILE       at the end, what every job did as one JSON document\n"
+    "                     (report.schema.json beside the program)\n"
     "  -s                 silent: noted in the log, changes nothing else\n"
     "  --help, -h, -?, /?  this text\n"
     "  --version          the program's version\n"
@@ -25,7 +28,7 @@ constexpr char kHelp[] =
     "language from LANGUAGE, LC_ALL, LC_MESSAGES, LANG.\n"
     "The log is downloader.log in $TMPDIR, else in the user's own folder\n"
     "($XDG_RUNTIME_DIR, or /tmp/corvane-downloader-UID). The exit status is always\n"
-    "0: what happened is in the log and in the messages shown.\n";
+    "0: what happened is in the log, in the messages shown and in the -report file.\n";
 
 }  // namespace
 

@@ -29,6 +29,7 @@ int CDownloaderApp::ShowMessageBox(const std::string& text, const std::string& c
   request.icon = platform::MessageBoxIcon::Application;
   request.rightToLeft = IsRightToLeftLibrary(resourceLibraryName_);
   request.helpContext = helpContext;
+  report_.MessageShown(request.text);
   return platform_.ui->ShowMessageBox(request);
 }
 
@@ -38,6 +39,7 @@ int CDownloaderApp::ShowFrameworkMessageBox(int textNumber, platform::MessageBox
   request.caption = LoadText(text::kPrinterUpdateTitle);
   request.icon = icon;
   request.rightToLeft = IsRightToLeftLibrary(resourceLibraryName_);
+  report_.MessageShown(request.text);
   return platform_.ui->ShowMessageBox(request);
 }
 

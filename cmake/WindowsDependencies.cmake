@@ -1,5 +1,5 @@
-# What the Windows build takes from Debian's packages: {fmt} as headers only
-# (libfmt-dev) and GoogleTest built from its source (googletest), both for
+# What the Windows build takes from Debian's packages: {fmt} and the JSON
+# library as headers only (libfmt-dev, nlohmann-json3-dev) and GoogleTest built from its source (googletest), both for
 # the target. Everything else comes from the system's own libraries.
 find_package(Threads REQUIRED)
 
@@ -14,6 +14,16 @@ add_library(fmt_header_only INTERFACE)
 target_include_directories(fmt_header_only SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/target-include)
 target_compile_definitions(fmt_header_only INTERFACE FMT_HEADER_ONLY=1)
 add_library(fmt::fmt ALIAS fmt_header_only)
+
+# nlohmann-json3-dev is headers only as well: copied the same way.
+set(DOWNLOADER_NLOHMANN_JSON_HEADERS /usr/include/nlohmann CACHE PATH "The JSON library's headers (nlohmann-json3-dev)")
+if(NOT EXISTS ${DOWNLOADER_NLOHMANN_JSON_HEADERS}/json.hpp)
+  message(FATAL_ERROR "JSON headers not found in ${DOWNLOADER_NLOHMANN_JSON_HEADERS}: scripts/install-deps-windows installs nlohmann-json3-dev")
+endif()
+file(COPY ${DOWNLOADER_NLOHMANN_JSON_HEADERS} DESTINATION ${CMAKE_BINARY_DIR}/target-include)
+add_library(nlohmann_json_headers INTERFACE)
+target_include_directories(nlohmann_json_headers SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/target-include)
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json_headers)
 
 if(DOWNLOADER_BUILD_TESTS)
   set(DOWNLOADER_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (googletest)")

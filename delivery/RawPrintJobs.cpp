@@ -24,7 +24,7 @@ constexpr std::size_t kMaxPathChars = 260;
 }  // namespace
 
 bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                                  const std::string& documentName, EmptyFile empty) {
+                                  const std::string& documentName, EmptyFile empty, uint64_t* sentBytes) {
   log_->Write("Downloader - SendPrintJob - File name [%s] Printer name [%s]", fileName, printerName);
   log_->Write("Downloader - SendPrintJob - eIoType [%i] Document Name [%s]", static_cast<int>(ioType), documentName);
   const std::string fullPath = GetFullFilePath(fileName);
@@ -66,6 +66,7 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
     return false;
   }
   log_->Write("Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
+  if (sentBytes != nullptr) *sentBytes = size;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/CDownloaderApp.h"
 #include "app/TextNumbers.h"
 #include "discovery/RegistryKeys.h"
+#include "jobs/autofwdl/AutoFwDlCodes.h"
 #include "jobs/autofwdl/CAutoFwDlDlg.h"
 #include "platform/loop/MessageLoop.h"
 #include "platform/session/SessionServices.h"
@@ -24,8 +25,15 @@ AutoFwDl::AutoFwDl(CDownloaderApp& app) : log_(app.Log()), app_(&app) {}
 AutoFwDl::~AutoFwDl() = default;
 
 bool AutoFwDl::start(std::string xml) {
+  const bool result = startImpl(std::move(xml));
+  app_->Report().Result(ending_);
+  return result;
+}
+
+bool AutoFwDl::startImpl(std::string xml) {
   if (!section_.Load_XML_Buffer(xml)) {
     log_->Write("AutoFwDl-start - Loading of XML buffer failed.");
+    ending_ = autofw::kSectionNotLoaded;
     return false;
   }
   log_->Write("AutoFwDl-start - XML buffer successfully loaded.");
@@ -33,11 +41,16 @@ bool AutoFwDl::start(std::string xml) {
       section_.registryLocation.empty() ? std::string(kProgramRegistryKey) : section_.registryLocation;
   if (!app_->ReadRegistryEntries(location, connection_)) {
     log_->Write("AutoFwDl-start - ReadRegistryEntries failed");
+    ending_ = autofw::kRegistryFailed;
     return false;
   }
+  app_->Report().Printer(connection_);
   if (!app_->EnumeratePrinters(connection_.printerName)) {
     log_->Write("AutoFwDl-start - EnumeratePrinters failed");
-    if (connection_.ioType != IO_FILE) return false;
+    if (connection_.ioType != IO_FILE) {
+      ending_ = autofw::kPrinterNotInSpooler;
+      return false;
+    }
   }
   if (!EvaluateProductInformation()) {
     log_->Write("AutoFwDl-start - EvaluateProductInformation failed");
@@ -45,36 +58,50 @@ bool AutoFwDl::start(std::string xml) {
   }
   if (!EvaluateDeviceStatus()) {
     log_->Write("AutoFwDl-start - EvaluateDeviceStatus failed");
+    ending_ = autofw::kPrinterNotReady;
     return false;
   }
   // From the first byte of firmware until the printer has restarted, the
   // machine must not shut down.
   inhibitor_ = app_->InhibitShutdown();
   // Firmware of no bytes programs nothing: not sent is not updated.
+  uint64_t sentBytes = 0;
   if (!app_->SendPrintJob(connection_.printerName, current_->fileName, connection_.ioType,
-                          app_->LoadText(text::kPrinterUpdateTitle), CDownloaderApp::EmptyFile::Refuse)) {
+                          app_->LoadText(text::kPrinterUpdateTitle), CDownloaderApp::EmptyFile::Refuse, &sentBytes)) {
     log_->Write("AutoFwDl-start - SendPrintJob failed");
     inhibitor_.reset();
+    ending_ = autofw::kSendFailed;
     return false;
   }
-  return DisplayDialog();
+  // A printer of the file connection is sent nothing.
+  const bool sent = connection_.ioType != IO_FILE;
+  if (sent) app_->Report().Sent("firmware", {current_->fileName}, sentBytes);
+  ending_ = autofw::kSent;
+  const bool result = DisplayDialog();
+  if (sent) app_->RecordFirmwareAfterRestart(connection_);
+  return result;
 }
 
 bool AutoFwDl::EvaluateProductInformation() {
   ProductConfigDyn config;
   if (!app_->ReadXMLFile(connection_, "/DevMgmt/ProductConfigDyn.xml", &config)) {
     log_->Write("AutoFwDl-EvaluateProductInformation - ReadXMLFile failed");
+    ending_ = autofw::kDocumentNotRead;
     return false;
   }
   if (config.makeAndModel.empty()) {
     log_->Write("AutoFwDl-EvaluateProductInformation - Null product name, cannot proceed.");
+    ending_ = autofw::kNoModel;
     return false;
   }
   productName_ = config.makeAndModel;
+  app_->Report().Model(productName_);
   if (config.firmwareDate.empty()) {
     log_->Write("AutoFwDl-EvaluateProductInformation - Null date, cannot proceed.");
+    ending_ = autofw::kNoDateCodes;
     return false;
   }
+  app_->Report().FirmwareBefore(config.firmwareDate);
   bool matched = false;
   for (const tag_AutoFwDl_Model& record : section_.models) {
     current_ = &record;
@@ -85,6 +112,7 @@ bool AutoFwDl::EvaluateProductInformation() {
   }
   if (!matched) {
     log_->Write("AutoFwDl-EvaluateProductInformation - Model [%s] not found in manifest.", productName_);
+    ending_ = autofw::kModelNotListed;
     return false;
   }
   log_->Write("AutoFwDl- EvaluateProductInformation - Product info found in manifest: model %s, fw filename %s, busy "
@@ -92,7 +120,11 @@ bool AutoFwDl::EvaluateProductInformation() {
               productName_, current_->fileName, current_->busytime, current_->version);
   uint32_t deviceValue = 0;
   uint32_t fileValue = 0;
-  app_->GetFWDateCodes(config.firmwareDate, current_->version, current_->fileName, deviceValue, fileValue);
+  if (!app_->GetFWDateCodes(config.firmwareDate, current_->version, current_->fileName, deviceValue, fileValue)) {
+    ending_ = autofw::kNoDateCodes;
+    return false;
+  }
+  if (deviceValue >= fileValue) ending_ = autofw::kFirmwareNotOlder;
   return deviceValue < fileValue;
 }
 

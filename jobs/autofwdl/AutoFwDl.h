@@ -27,6 +27,8 @@ class AutoFwDl : public DownloaderTool {
   // The firmware is sent before the dialog opens: nothing to do here.
   int download() override { return 0; }
 
+  // The job's steps; ending_ tells how they ended.
+  bool startImpl(std::string xml);
   bool EvaluateProductInformation();
   bool EvaluateProductStatus();
   // Waits up to about five minutes for a ready printer, reading its status
@@ -41,6 +43,7 @@ class AutoFwDl : public DownloaderTool {
   AutoFwDl_PrintJob section_;
   CDownloaderApp* app_;
   const tag_AutoFwDl_Model* current_ = nullptr;
+  int ending_ = 0;  // a code of AutoFwDlCodes.h
   PrinterConnection connection_;
   std::string productName_;
   std::unique_ptr<platform::ShutdownInhibitor> inhibitor_;

@@ -56,7 +56,12 @@ CustomPrnDl::CustomPrnDl(CDownloaderApp& app) : app_(&app), log_(app.Log()) {}
 
 CustomPrnDl::~CustomPrnDl() { log_->Write("CustomPrnDl -Destructor"); }
 
-bool CustomPrnDl::start(std::string xml) { return showErrorMsg(startImpl(std::move(xml))); }
+bool CustomPrnDl::start(std::string xml) {
+  const int code = startImpl(std::move(xml));
+  app_->Report().Result(code);
+  if (code == kFirmwareDownloadRunning) app_->Report().JobNotStarted("a firmware download is in progress");
+  return showErrorMsg(code);
+}
 
 int CustomPrnDl::startImpl(std::string xml) {
   log_->Write("CustomPrnDl ********  CustomPrnDl startImpl  *******");
@@ -100,6 +105,7 @@ int CustomPrnDl::startImpl(std::string xml) {
     log_->Write("CustomPrnDl -startImpl - ReadRegistryEntries failed");
     return kRegistryFailed;
   }
+  app_->Report().Printer(connection_);
   if (!app_->EnumeratePrinters(connection_.printerName)) {
     log_->Write("CustomPrnDl -startImpl - EnumeratePrinters failed");
     if (connection_.ioType != IO_FILE) return kPrinterNotInSpooler;
@@ -108,6 +114,7 @@ int CustomPrnDl::startImpl(std::string xml) {
   MediaDyn media;
   const int reached = app_->TryToCommunicateWithDevice(connection_, "/DevMgmt/MediaDyn.xml", &media);
   if (reached != 0 && reached != 93) return reached;
+  app_->Report().Printer(connection_);
   log_->Write("%s", media.Summary());
   log_->Write("CustomPrnDl -startImpl default pageSize is [%s]", media.defaultMediaSizeName);
 
@@ -174,10 +181,14 @@ int CustomPrnDl::DownloadFilesToPrinter(PrinterConnection connection) {
   }
   const std::string documentName = app_->LoadText(text::kTestPage);
   for (const std::string& file : files_) {
-    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName)) {
+    uint64_t bytes = 0;
+    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName, CDownloaderApp::EmptyFile::Spool,
+                            &bytes)) {
       log_->Write("CustomPrnDl-DownloadFileToPrinter - SendPrintJob failed");
       return kSendFailed;
     }
+    // A printer of the file connection is sent nothing.
+    if (connection.ioType != IO_FILE) app_->Report().Sent("print-file", {file}, bytes);
   }
   return kSuccess;
 }

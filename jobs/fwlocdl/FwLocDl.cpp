@@ -37,6 +37,8 @@ FwLocDl::FwLocDl(CDownloaderApp& app) : log_(app.Log()), application_(&app) {}
 bool FwLocDl::start(std::string xml) {
   const int code = startImpl(std::move(xml));
   log_->Write("FwLocDl ********  FwLocDl startImpl exited  *******");
+  application_->Report().Result(code);
+  if (code == fwloc::kAnotherInstance) application_->Report().JobNotStarted("another copy of the program runs this job");
   return showErrorMsg(code);
 }
 
@@ -66,6 +68,7 @@ int FwLocDl::startImpl(std::string xml) {
 
   if (const std::optional<int> ending = FindPrinter()) return *ending;
 
+  application_->Report().Printer(connection);
   if (!application_->EnumeratePrinters(connection.printerName)) {
     log_->Write("FwLocDl -startImpl - EnumeratePrinters failed");
     if (connection.ioType != IO_FILE) return fwloc::kPrinterNotInSpooler;
@@ -79,6 +82,9 @@ int FwLocDl::startImpl(std::string xml) {
     return reached;
   }
   log_->Write("FwLocDl -startImpl %s", configuration.Summary());
+  application_->Report().Printer(connection);
+  if (!configuration.makeAndModel.empty()) application_->Report().Model(TrimWhiteSpace(configuration.makeAndModel));
+  if (!configuration.firmwareDate.empty()) application_->Report().FirmwareBefore(configuration.firmwareDate);
 
   if (Contains(configuration.enabledFeatures, kPasswordSetFeature)) {
     log_->Write("FwLocDl -startImpl Password set!");

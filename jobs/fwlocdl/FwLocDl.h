@@ -100,4 +100,7 @@ class FwLocDl : public DownloaderTool {
   // SendPrintJob from the wait for a ready printer to the progress dialog.
   int SendPrepared(const std::vector<std::string>& waitStates, const std::vector<std::string>& exitStates,
                    int displayMode, int64_t time);
+  // What download() handed to the spooler, for the report.
+  void RecordSent();
+  bool firmwareSent_ = false;
 };

@@ -140,7 +140,9 @@ int FwLocDl::SendPrepared(const std::vector<std::string>& waitStates, const std:
   // From the first byte sent until the printer has restarted, the machine
   // must not shut down.
   if (sending) dialog.HoldShutdownInhibitor(application_->InhibitShutdown());
-  if (dialog.DoModal() == CAutoFwDlDlg::kDownloadFailed) return dialog.DownloadResult();
+  const int shown = dialog.DoModal();
+  if (firmwareSent_) application_->RecordFirmwareAfterRestart(connection);
+  if (shown == CAutoFwDlDlg::kDownloadFailed) return dialog.DownloadResult();
   return fwloc::kSuccess;
 }
 
@@ -168,9 +170,24 @@ int FwLocDl::download() {
     log_->Write("FwLocDl -download - RawDataToPrinter failed");
     return fwloc::kSendFailed;
   }
+  RecordSent();
   ByteStream().swap(bundleStream);
   log_->Write("FwLocDl -download - Exit");
   return fwloc::kSuccess;
+}
+
+void FwLocDl::RecordSent() {
+  // A printer of the file connection is sent nothing.
+  if (connection.ioType == IO_FILE) return;
+  RunReport& report = application_->Report();
+  if (firmwareToSend != nullptr && localizationToSend != nullptr) {
+    report.Sent("bundle", {localizationToSend->fileName, firmwareToSend->fileName}, bundleStream.size());
+  } else if (firmwareToSend != nullptr) {
+    report.Sent("firmware", {firmwareToSend->fileName}, bundleStream.size());
+  } else if (localizationToSend != nullptr) {
+    report.Sent("localization", {localizationToSend->fileName}, bundleStream.size());
+  }
+  firmwareSent_ = firmwareToSend != nullptr;
 }
 
 void FwLocDl::FindLocalization(std::string language) {
