@@ -66,7 +66,7 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
     return false;
   }
   log_->Write("Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
-  if (sentBytes != nullptr) *sentBytes = size;
+  if (sentBytes != nullptr) *sentBytes = file->Size();
   return true;
 }
 
