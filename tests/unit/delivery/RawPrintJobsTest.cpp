@@ -187,7 +187,8 @@ TEST_F(RawPrintJobsTest, AFileThatTheSpoolerTakesOnlyInPartIsCancelled) {
   fake.spooler.AcceptAtMost(2);
   EXPECT_FALSE(app.SendPrintJob("Brivora", File("page.prn", "abc"), IO_NETWORK, "Test Page"));
   EXPECT_THAT(fake.spooler.Steps(),
-              ElementsAreArray({Step::OpenPrinter, Step::StartDoc, Step::StartPage, Step::Write, Step::ClosePrinter}));
+              ElementsAreArray({Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write,
+                                Step::ClosePrinter}));
   EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: Count and Written mismatch"));
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: the job was cancelled, the printer gets none of it"));

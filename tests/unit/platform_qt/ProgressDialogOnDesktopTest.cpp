@@ -38,7 +38,11 @@ struct DesktopFakePlatform : FakePlatform {
 class CountingJob : public DownloaderTool {
  public:
   bool start(std::string) override { return true; }
-  int download() override { return ++downloads; }
+  // A download that succeeds, counted.
+  int download() override {
+    ++downloads;
+    return 0;
+  }
   int downloads = 0;
 };
 
