@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/CupsSpooler.h"
+#include "tests/support/platform/FakePlatform.h"
 
 class BenchApp {
  public:

@@ -1,6 +1,6 @@
 // The rows of the Windows neighbour table as the discovery reads them, and
 // what the search makes of them.
-#include "platform/discovery/raredavurir01/Win32NeighbourTable.h"
+#include "libraries/raredavurir01/Win32NeighbourTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/discovery/raredavurir01/MatchingDevices.h"
+#include "libraries/raredavurir01/MatchingDevices.h"
 #include "tests/unit/platform_discovery/DiscoveredDevicePrinter.h"
 
 namespace sdi {

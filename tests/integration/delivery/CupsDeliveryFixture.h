@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "tests/support/cups/PrivateCups.h"
 #include "tests/support/cups/RawListener.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using Bytes = std::vector<uint8_t>;
 

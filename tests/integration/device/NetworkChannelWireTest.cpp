@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

@@ -9,12 +9,12 @@
 #include <map>
 #include <optional>
 
-#include "ConsoleFiles.h"
 #include "DeliveryFixture.h"
 #include "app/TextSource.h"
 #include "jobs/fwlocdl/FwLocDl.h"
-#include "LanguageDialogPrinter.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/ui/ConsoleFiles.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -1,4 +1,4 @@
-#include "platform/discovery/raredavurir01/DiscoveryTimeout.h"
+#include "libraries/raredavurir01/DiscoveryTimeout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/discovery/raredavurir01/HardwareAddress.h"
+#include "libraries/raredavurir01/HardwareAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/usb/BufferedBulkChannel.h"
-#include "platform/usb/DescriptorTransport.h"
+#include "libraries/corvanepccompio/BufferedBulkChannel.h"
+#include "libraries/corvanepccompio/DescriptorTransport.h"
 
 namespace {
 

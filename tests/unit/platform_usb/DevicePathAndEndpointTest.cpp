@@ -3,8 +3,8 @@
 // HOST:PORT from the environment or the port name.
 #include <gtest/gtest.h>
 
-#include "platform/usb/device/UsbPrinterDevicePath.h"
-#include "platform/usb/simulator/SimulatorEndpoint.h"
+#include "libraries/corvanepccompio/device/UsbPrinterDevicePath.h"
+#include "libraries/corvanepccompio/simulator/SimulatorEndpoint.h"
 
 namespace {
 
