@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/spooler/CupsSpooler.h"
+#include "tests/support/platform/FakePlatform.h"
 
 class BenchApp {
  public:

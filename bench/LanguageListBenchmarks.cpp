@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "LanguageDialogPrinter.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 #include "app/CDownloaderApp.h"
 #include "jobs/fwlocdl/FwLocDl.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Everything the program reaches outside itself, handed to the application
-// object at start. main() wires the Linux implementations; tests wire doubles.
+// object at start. main() wires the implementations of the system it runs on.
 namespace platform {
 
 class SystemServices;

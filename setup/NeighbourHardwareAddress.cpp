@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/discovery/raredavurir01/HardwareAddress.h"
-#include "platform/discovery/raredavurir01/KernelNeighbourSource.h"
+#include "libraries/raredavurir01/HardwareAddress.h"
+#include "libraries/raredavurir01/KernelNeighbourSource.h"
 
 namespace setup {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The discovery library's answers about the devices it found, shared by the
-// library and its test double so that both follow the same rules: argument
-// checks, error numbers and the two-step length protocol.
+// The discovery library's answers about the devices it found, in one place
+// for every implementation of the SDI_ calls so that all follow the same
+// rules: argument checks, error numbers and the two-step length protocol.
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "libraries/raredavurir01/sdi.h"
 #include "platform/discovery/DiscoveredDevice.h"
-#include "platform/discovery/sdi.h"
 
 namespace platform {
 

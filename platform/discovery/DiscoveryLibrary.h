@@ -1,8 +1,8 @@
 #pragma once
 // The device discovery library: finds a device on the local network by its
 // hardware address. Every call returns 0 on success and an error number
-// otherwise. LinkedDiscoveryLibrary forwards to the project's libraredavurir01;
-// tests use ScriptedDiscoveryLibrary.
+// otherwise. LinkedDiscoveryLibrary forwards to the project's libraredavurir01
+// (libraries/raredavurir01).
 #include <cstdint>
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
 
-#include "platform/discovery/sdi.h"
+#include "libraries/raredavurir01/sdi.h"
 
 namespace platform {
 

@@ -1,8 +1,7 @@
 #pragma once
 // The user's and the system's interface language, as 16-bit language
 // identifiers (the primary language in the low 10 bits, the sublanguage in
-// the upper 6). On Linux they come from the locale (LocaleUiLanguages);
-// tests use FixedUiLanguages.
+// the upper 6). On Linux they come from the locale (LocaleUiLanguages).
 #include <cstdint>
 
 namespace platform {
@@ -14,15 +13,6 @@ class UiLanguages {
   virtual uint16_t UserDefaultUiLanguage() = 0;
   // The system's default language.
   virtual uint16_t SystemDefaultLanguage() = 0;
-};
-
-// Languages a test sets.
-class FixedUiLanguages : public UiLanguages {
- public:
-  uint16_t user = 0x0409;
-  uint16_t system = 0x0409;
-  uint16_t UserDefaultUiLanguage() override { return user; }
-  uint16_t SystemDefaultLanguage() override { return system; }
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The message queue, timers and windows of the loop, written once over an
-// abstract clock. VirtualMessageLoop runs it on a virtual clock for tests;
-// SystemMessageLoop on the steady clock of the system.
+// abstract clock. SystemMessageLoop runs it on the steady clock of the
+// system.
 #include <deque>
 #include <map>
 #include <mutex>

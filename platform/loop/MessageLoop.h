@@ -1,8 +1,8 @@
 #pragma once
 // The one event loop of the program and its clock. Every wait of the program
 // (timers, sleeps, the nested loops that wait for the printer, the modal
-// dialogs) goes through this interface, so that under the virtual clock of
-// the tests a five-minute wait runs in milliseconds.
+// dialogs) goes through this interface, so that on a loop with a clock of
+// its own a five-minute wait can run in milliseconds.
 #include <cstdint>
 #include <functional>
 
@@ -68,8 +68,5 @@ class MessageLoop {
   virtual bool BroadcastQueryEndSession() = 0;
   virtual void BroadcastEndSession(bool ending) = 0;
 };
-
-// For VirtualMessageLoop::PostAt: a session message for every window.
-inline constexpr WindowId kBroadcastWindow = ~0u;
 
 }  // namespace platform

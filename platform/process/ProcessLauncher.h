@@ -1,6 +1,6 @@
 #pragma once
-// Starting another program. PosixProcessLauncher is the real one (no shell
-// in between), RecordingProcessLauncher records the requests for tests.
+// Starting another program. PosixProcessLauncher starts it on Linux (no
+// shell in between).
 #include <string>
 #include <vector>
 

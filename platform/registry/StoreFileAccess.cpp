@@ -119,8 +119,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes,
   PendingFile pending(temporary);
   if (attributes.ownerKnown) {
     // Only a privileged process may give the file back to another owner; for
-    // any other the new file stays its own.
-    (void)::fchown(fd.Get(), attributes.owner, attributes.group);
+    // any other the new file stays its own, so a refusal is no failure.
+    if (::fchown(fd.Get(), attributes.owner, attributes.group) != 0) errno = 0;
   }
   if (::fchmod(fd.Get(), attributes.mode) != 0) return Fail(failure, "cannot set the file mode");
   if (!WriteAll(fd.Get(), bytes)) return Fail(failure, "cannot write " + temporary);

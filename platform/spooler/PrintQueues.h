@@ -1,8 +1,7 @@
 #pragma once
 // The print queues of the local spooler as the installed-printer search sees
 // them: each queue's name, the make and model of its driver, and the device
-// it prints to. CupsPrintQueues asks the CUPS scheduler; FixedPrintQueues is
-// the double for tests.
+// it prints to. CupsPrintQueues asks the CUPS scheduler.
 #include <string>
 #include <vector>
 

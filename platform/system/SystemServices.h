@@ -1,8 +1,7 @@
 #pragma once
 // The operating-system services the program needs beyond the standard
 // library: where it runs, the time, the debugger output, error texts and the
-// log file. The Linux implementation is LinuxSystemServices; tests use
-// FakeSystemServices.
+// log file. The Linux implementation is LinuxSystemServices.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The user interface of the program: message boxes now, dialogs as they come.
-// ConsoleUi writes to the terminal, ScriptedUi records for tests, and the
-// desktop implementation draws real windows.
+// ConsoleUi writes to the terminal, and the desktop implementation draws
+// real windows.
 #include <map>
 #include <memory>
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
-// The five entry points of the USB bulk-channel library, as the program
-// calls them. The library is loaded at run time by the name
-// libcorvanepccompio.so (corvanepccompio.dll on Windows). Booleans: only the
-// low byte of the result counts.
+// The five entry points of the USB bulk-channel library
+// (libraries/corvanepccompio/corvanepccompio.h), as the program calls them.
+// The library is loaded at run time by the name libcorvanepccompio.so
+// (corvanepccompio.dll on Windows). Booleans: only the low byte of the
+// result counts.
 #include <cstdint>
 
 // 64-bit Windows has one calling convention, the Windows API's; a 32-bit

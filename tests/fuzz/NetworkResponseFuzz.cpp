@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "device/HttpStatusLine.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/system/UniqueFd.h"
+#include "tests/support/platform/FakePlatform.h"
 
 namespace {
 

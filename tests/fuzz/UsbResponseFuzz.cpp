@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "FakePlatform.h"
-#include "ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/platform/usb/ScriptedUsbChannel.h"
 
 namespace {
 

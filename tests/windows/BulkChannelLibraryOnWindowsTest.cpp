@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "libraries/corvanepccompio/win32/UsbPrinterInterfaces.h"
 #include "platform/win32/Win32LibraryLoader.h"
-#include "platform/win32/usb/UsbPrinterInterfaces.h"
 #include "tests/support/usb/LoadedBulkChannel.h"
 #include "tests/windows/TestPlaces.h"
 

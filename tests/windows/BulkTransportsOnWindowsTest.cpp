@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/usb/BufferedBulkChannel.h"
+#include "libraries/corvanepccompio/BufferedBulkChannel.h"
+#include "libraries/corvanepccompio/win32/OverlappedFileTransport.h"
+#include "libraries/corvanepccompio/win32/SocketTransport.h"
 #include "platform/win32/WideText.h"
-#include "platform/win32/usb/OverlappedFileTransport.h"
-#include "platform/win32/usb/SocketTransport.h"
 #include "platform/win32/WinsockSession.h"
 #include "tests/windows/TestPlaces.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "libraries/raredavurir01/sdi.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
-#include "platform/discovery/sdi.h"
 #include "tests/unit/platform_discovery/ScopedEnvironmentVariable.h"
 
 namespace platform {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/usb/BulkChannelApi.h"
 #include "platform/win32/Win32LibraryLoader.h"
 #include "platform/win32/Win32MessageLoop.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "tests/windows/TestPlaces.h"
 #include "xml/ProductConfigDyn.h"
 

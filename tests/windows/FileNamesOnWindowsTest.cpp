@@ -8,8 +8,8 @@
 #include "app/CDebug.h"
 #include "delivery/ByteStream.h"
 #include "delivery/RFUPackager.h"
-#include "platform/system/FakeSystemServices.h"
 #include "platform/win32/WideText.h"
+#include "tests/support/platform/system/FakeSystemServices.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
-#include "LanguageDialogPrinter.h"
 #include "app/CDownloaderApp.h"
 #include "jobs/fwlocdl/FwLocDl.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/win32/Win32Ui.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 namespace {
 

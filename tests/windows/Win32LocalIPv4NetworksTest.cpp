@@ -1,6 +1,6 @@
 // Which adapters' addresses count as local IPv4 networks, on lists made up
 // here, and the list of the test network the stage runs on.
-#include "platform/discovery/raredavurir01/Win32LocalIPv4Networks.h"
+#include "libraries/raredavurir01/Win32LocalIPv4Networks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/discovery/raredavurir01/LocalIPv4Networks.h"
+#include "libraries/raredavurir01/LocalIPv4Networks.h"
 
 namespace sdi {
 namespace {

@@ -1,6 +1,6 @@
 // The rows of the Windows neighbour table as the discovery reads them, and
 // what the search makes of them.
-#include "platform/discovery/raredavurir01/Win32NeighbourTable.h"
+#include "libraries/raredavurir01/Win32NeighbourTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/discovery/raredavurir01/MatchingDevices.h"
+#include "libraries/raredavurir01/MatchingDevices.h"
 #include "tests/unit/platform_discovery/DiscoveredDevicePrinter.h"
 
 namespace sdi {
@@ -42,6 +42,7 @@ MIB_IPNET_ROW2 Row(const std::string& address, ULONG index, const char* mac, NL_
 }
 
 struct StateCase {
+  const char* name;
   NL_NEIGHBOR_STATE state;
   bool unreachableFlag;
   std::uint16_t expected;
@@ -59,12 +60,15 @@ TEST_P(RowState, BecomesTheEntrysState) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, RowState,
-    ::testing::Values(StateCase{NlnsUnreachable, false, NUD_FAILED}, StateCase{NlnsIncomplete, false, NUD_INCOMPLETE},
-                      StateCase{NlnsProbe, false, NUD_PROBE}, StateCase{NlnsDelay, false, NUD_DELAY},
-                      StateCase{NlnsStale, false, NUD_STALE}, StateCase{NlnsReachable, false, NUD_REACHABLE},
-                      StateCase{NlnsPermanent, false, NUD_PERMANENT},
-                      StateCase{NlnsReachable, true, NUD_FAILED},
-                      StateCase{static_cast<NL_NEIGHBOR_STATE>(42), false, NUD_FAILED}));
+    ::testing::Values(StateCase{"Unreachable", NlnsUnreachable, false, NUD_FAILED},
+                      StateCase{"Incomplete", NlnsIncomplete, false, NUD_INCOMPLETE},
+                      StateCase{"Probe", NlnsProbe, false, NUD_PROBE}, StateCase{"Delay", NlnsDelay, false, NUD_DELAY},
+                      StateCase{"Stale", NlnsStale, false, NUD_STALE},
+                      StateCase{"Reachable", NlnsReachable, false, NUD_REACHABLE},
+                      StateCase{"Permanent", NlnsPermanent, false, NUD_PERMANENT},
+                      StateCase{"ReachableButFlaggedUnreachable", NlnsReachable, true, NUD_FAILED},
+                      StateCase{"UnknownState", static_cast<NL_NEIGHBOR_STATE>(42), false, NUD_FAILED}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Win32NeighbourRow, CarriesAddressInterfaceAndHardwareAddress) {
   const auto entry = NeighbourEntryOfRow(Row("192.0.2.20", 7, kPrinter, NlnsReachable));

@@ -1,6 +1,6 @@
 // The probes over Winsock reach their targets: a listener on the discard
 // port of a loopback address receives them.
-#include "platform/discovery/raredavurir01/UdpProbes.h"
+#include "libraries/raredavurir01/UdpProbes.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Installation.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

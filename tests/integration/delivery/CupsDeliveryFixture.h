@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "InterferingSpooler.h"
 #include "app/CDownloaderApp.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "tests/support/cups/PrivateCups.h"
 #include "tests/support/cups/RawListener.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using Bytes = std::vector<uint8_t>;
 

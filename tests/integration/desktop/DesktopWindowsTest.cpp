@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "DesktopEnvironment.h"
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/qt/DeviceSelectionWindow.h"
 #include "platform/qt/FirmwareProgressWindow.h"
 #include "platform/qt/LanguageLocationWindow.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/TemplateWidgets.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 namespace {
 

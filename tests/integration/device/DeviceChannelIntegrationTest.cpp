@@ -11,11 +11,11 @@
 #include <chrono>
 #include <fstream>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "tests/support/printer-sim/PrinterSimProcess.h"
 #include "xml/ProductConfigDyn.h"
 #include "xml/ProductStatusDyn.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/integration/platform_http/TcpTestPeer.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -77,13 +77,18 @@ TEST_F(NetworkChannelWireTest, TheFirewallPromptReturnsQuietlyWhenNothingListens
   EXPECT_EQ(lines.back(), "DeviceInfo: Access_Network Exit");
 }
 
-class UnusableHostTest : public NetworkChannelWireTest, public ::testing::WithParamInterface<const char*> {};
+struct HostCase {
+  const char* name;
+  const char* host;
+};
+
+class UnusableHostTest : public NetworkChannelWireTest, public ::testing::WithParamInterface<HostCase> {};
 
 TEST_P(UnusableHostTest, FailsInTheConnectStep) {
   CDeviceInfo channel(*app);
   std::string document;
 
-  EXPECT_FALSE(channel.Get_Device_Info(IO_NETWORK, GetParam(), "/DevMgmt/ProductStatusDyn.xml", document));
+  EXPECT_FALSE(channel.Get_Device_Info(IO_NETWORK, GetParam().host, "/DevMgmt/ProductStatusDyn.xml", document));
 
   const auto lines = fake.LogLines();
   EXPECT_THAT(lines, Contains("DeviceInfo: Initialize - InternetConnect failed"));
@@ -91,6 +96,9 @@ TEST_P(UnusableHostTest, FailsInTheConnectStep) {
   EXPECT_EQ(lines.back(), "DeviceInfo: Get_Device_Info Failed to initialize");
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, UnusableHostTest, ::testing::Values("", "bad host", "printer/DevMgmt", "user@printer"));
+INSTANTIATE_TEST_SUITE_P(Hosts, UnusableHostTest,
+                         ::testing::Values(HostCase{"Empty", ""}, HostCase{"WithABlank", "bad host"},
+                                           HostCase{"WithAPath", "printer/DevMgmt"}, HostCase{"WithAUser", "user@printer"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

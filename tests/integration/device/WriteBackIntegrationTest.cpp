@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "FakePlatform.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/library/DlopenLibraryLoader.h"

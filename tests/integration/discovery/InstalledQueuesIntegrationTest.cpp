@@ -4,12 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "platform/spooler/CupsPrintQueues.h"
 #include "platform/spooler/SpoolerKeysRegistry.h"
 #include "tests/support/cups/PrivateCups.h"
 #include "tests/support/cups/ScopedCupsServer.h"
+#include "tests/support/platform/FakePlatform.h"
 
 namespace {
 

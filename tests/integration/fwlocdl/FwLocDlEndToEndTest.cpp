@@ -14,7 +14,7 @@
 
 #include "Installation.h"
 #include "PtyProgram.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

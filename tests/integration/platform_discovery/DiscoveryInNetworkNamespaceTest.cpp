@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "libraries/raredavurir01/sdi.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
-#include "platform/discovery/sdi.h"
 #include "tests/support/netns/NetworkNamespacePair.h"
 #include "tests/unit/platform_discovery/ScopedEnvironmentVariable.h"
 

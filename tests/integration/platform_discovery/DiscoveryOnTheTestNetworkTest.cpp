@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "libraries/raredavurir01/sdi.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
-#include "platform/discovery/sdi.h"
 #include "tests/integration/platform_discovery/KernelArpTable.h"
 #include "tests/unit/platform_discovery/ScopedEnvironmentVariable.h"
 

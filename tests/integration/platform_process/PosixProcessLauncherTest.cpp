@@ -15,8 +15,8 @@
 
 #include <gmock/gmock.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "tests/support/process/ScopedVariable.h"
 
 using ::testing::Contains;

@@ -6,14 +6,14 @@
 #include <memory>
 #include <thread>
 
-#include "FakePlatform.h"
 #include "PseudoTerminal.h"
 #include "app/CDownloaderApp.h"
 #include "jobs/fwlocdl/FwLocDl.h"
-#include "LanguageDialogPrinter.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/loop/SystemMessageLoop.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

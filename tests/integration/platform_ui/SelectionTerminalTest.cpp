@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "PseudoTerminal.h"
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 using ::testing::HasSubstr;
 

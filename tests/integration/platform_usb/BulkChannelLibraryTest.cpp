@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/usb/BulkChannelApi.h"
 #include "tests/support/netns/LoopbackIPv6.h"

@@ -35,7 +35,12 @@ TEST(UsbChannelTest, AnswersAHandWrittenGetWithRawHttp) {
   EXPECT_EQ(TextAt(body, "/mediadyn:MediaDyn/dd:MediaSizeName"), "Letter");
 }
 
-class UsbLengthHeaderTest : public testing::TestWithParam<const char*> {};
+struct LengthHeaderCase {
+  const char* name;
+  const char* header;
+};
+
+class UsbLengthHeaderTest : public testing::TestWithParam<LengthHeaderCase> {};
 
 TEST_P(UsbLengthHeaderTest, PutBodyIsTakenAndTheConnectionServesTheNextRequest) {
   const auto sim = StartSim("ready");
@@ -45,7 +50,7 @@ TEST_P(UsbLengthHeaderTest, PutBodyIsTakenAndTheConnectionServesTheNextRequest) 
       SettingsDocument(config, "PreferredLanguage", "es", "CountryAndRegionNameNoReboot", "spain");
   auto channel = SimConnection::Open(sim->Usb());
   ASSERT_TRUE(channel);
-  ASSERT_TRUE(channel->Send(PutRequest(GetParam(), body)));
+  ASSERT_TRUE(channel->Send(PutRequest(GetParam().header, body)));
   EXPECT_EQ(channel->ReadHttpAnswer(5s), "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   ASSERT_TRUE(channel->Send(
       "GET /DevMgmt/ProductConfigDyn.xml HTTP/1.1\r\nCONTENT-LENGTH:0\r\nUSER-AGENT:corvane Proxy/3.0\r\n"
@@ -56,7 +61,11 @@ TEST_P(UsbLengthHeaderTest, PutBodyIsTakenAndTheConnectionServesTheNextRequest) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, UsbLengthHeaderTest,
-                         testing::Values("CONTENT_LENGTH:", "CONTENT-LENGTH:", "Content-Length: ", "content_length:"));
+                         testing::Values(LengthHeaderCase{"UpperCaseUnderscore", "CONTENT_LENGTH:"},
+                                         LengthHeaderCase{"UpperCaseHyphen", "CONTENT-LENGTH:"},
+                                         LengthHeaderCase{"MixedCaseHyphenAndBlank", "Content-Length: "},
+                                         LengthHeaderCase{"LowerCaseUnderscore", "content_length:"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsbChannelTest, TwoRequestsWrittenAtOnceGetTwoAnswers) {
   const auto sim = StartSim("calibrating-then-ready");

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "RunProgram.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 using ::testing::ContainerEq;
 using ::testing::Contains;

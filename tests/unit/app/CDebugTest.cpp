@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::ElementsAre;
 

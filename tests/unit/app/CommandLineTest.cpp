@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "app/CmdLineOptions.h"
 #include "app/CommandLineTokenizer.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

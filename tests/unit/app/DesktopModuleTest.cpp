@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/DesktopModule.h"
-#include "platform/library/FakeLibraryLoader.h"
+#include "tests/support/platform/library/FakeLibraryLoader.h"
 #include "platform/loop/SystemMessageLoop.h"
-#include "platform/ui/ScriptedUi.h"
+#include "tests/support/platform/ui/ScriptedUi.h"
 
 using ::testing::HasSubstr;
 

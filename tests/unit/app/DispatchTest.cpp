@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -2,8 +2,8 @@
 // program is looked for beside this one, and a failure is logged.
 #include <gmock/gmock.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakePlatform.h"
 #include "app/AppLanguage.h"
 #include "app/CDownloaderApp.h"
-#include "platform/library/FakeStringResources.h"
 #include "resources/ResourceLibraryAbi.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/platform/library/FakeStringResources.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "app/TextPlaceholders.h"
+#include "tests/support/platform/FakePlatform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
 
 // The installer's values for the network printer "Brivora" at 10.0.0.5.
 inline constexpr char kNetworkPrinterRegistry[] =

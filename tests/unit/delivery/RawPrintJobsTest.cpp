@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "DeliveryFixture.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAreArray;

@@ -1,7 +1,7 @@
 // The wait for a ready printer, on the virtual clock.
 #include <gmock/gmock.h>
 
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
 

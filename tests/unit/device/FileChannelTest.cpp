@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakePlatform.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "xml/MediaDyn.h"
 
 using ::testing::Contains;

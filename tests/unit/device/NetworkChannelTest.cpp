@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "tests/support/platform/FakePlatform.h"
 #include "xml/XML_PARSER.h"
 
 using ::testing::Contains;

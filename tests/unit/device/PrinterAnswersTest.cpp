@@ -6,8 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "ScriptedUsbChannel.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/platform/usb/ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
 #include "xml/ProductConfigDyn.h"

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "device/CDeviceInfo.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/platform/usb/ScriptedUsbChannel.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

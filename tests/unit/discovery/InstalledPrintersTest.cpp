@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "QueuesFakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/platform/QueuesFakePlatform.h"
 
 using ::testing::Contains;
 

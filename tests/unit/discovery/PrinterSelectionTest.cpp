@@ -4,12 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "PrinterDocumentTexts.h"
-#include "QueuesFakePlatform.h"
-#include "ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "app/TextPlaceholders.h"
 #include "discovery/CDeviceSelection.h"
+#include "tests/support/platform/QueuesFakePlatform.h"
+#include "tests/support/platform/usb/ScriptedUsbChannel.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

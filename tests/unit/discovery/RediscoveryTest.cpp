@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "FakePlatform.h"
-#include "PrinterDocumentTexts.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 #include "xml/ProductStatusDyn.h"
 
 using ::testing::Contains;

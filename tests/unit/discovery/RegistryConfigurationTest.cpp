@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
 #include "app/CDownloaderApp.h"
+#include "tests/support/platform/FakePlatform.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

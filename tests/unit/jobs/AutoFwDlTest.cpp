@@ -4,11 +4,11 @@
 
 #include <gmock/gmock.h>
 
-#include "FileConnection.h"
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/FileConnection.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

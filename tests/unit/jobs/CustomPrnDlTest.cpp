@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "FileConnection.h"
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/FileConnection.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
 #include "platform/text/TextConversion.h"

@@ -11,15 +11,15 @@
 #include <tuple>
 
 #include "DeliveryFixture.h"
-#include "FileConnection.h"
-#include "PrinterDocumentTexts.h"
 #include "delivery/RFUPackager.h"
 #include "discovery/CDeviceSelection.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/http/HttpClient.h"
+#include "tests/support/printer/FileConnection.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 #if !defined(_WIN32)
-#include "platform/spooler/FixedPrintQueues.h"
 #include "platform/spooler/SpoolerKeysRegistry.h"
+#include "tests/support/platform/spooler/FixedPrintQueues.h"
 #endif
 #include "platform/spooler/SpoolerKeys.h"
 

@@ -9,12 +9,12 @@
 #include <map>
 #include <optional>
 
-#include "ConsoleFiles.h"
 #include "DeliveryFixture.h"
 #include "app/TextSource.h"
 #include "jobs/fwlocdl/FwLocDl.h"
-#include "LanguageDialogPrinter.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/ui/ConsoleFiles.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -104,6 +104,7 @@ class LanguageDialogTest : public DeliveryFixture {
 };
 
 struct FirmwarePageCase {
+  const char* name;
   int dialogMode;
   std::string first;
   std::string second;
@@ -140,18 +141,19 @@ TEST_P(FirmwarePageTest, OpensOnTheFirmwarePageWithTheModesTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, FirmwarePageTest,
     ::testing::Values(
-        FirmwarePageCase{0,
+        FirmwarePageCase{"OlderOnThePrinter", 0,
                          "To update the firmware to the latest version, click Next. Firmware datecode on the printer = "
                          "20240603.",
                          "Click Cancel to keep the current firmware version."},
-        FirmwarePageCase{1,
+        FirmwarePageCase{"SameAsTheBundle", 1,
                          "The firmware on the printer matches the firmware in this update bundle. Firmware datecode = "
                          "20240603.",
                          "Click Next to make changes to the other printer settings, if needed. Click Cancel to exit."},
-        FirmwarePageCase{2,
+        FirmwarePageCase{"NewerOnThePrinter", 2,
                          "The firmware on the printer is newer than the firmware in this update bundle. Firmware "
                          "datecode on the printer = 20240603.",
-                         "Click Next to make changes to the other printer settings, if needed. Click Cancel to exit."}));
+                         "Click Next to make changes to the other printer settings, if needed. Click Cancel to exit."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageDialogTest, SettingsOnlyOpensOnTheListsWithoutBackAndCancel) {
   Snapshot(50);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 #include "DeliveryFixture.h"
 #include "app/DownloaderTool.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "libraries/raredavurir01/sdi.h"
 #include "platform/discovery/LinkedDiscoveryLibrary.h"
-#include "platform/discovery/ScriptedDiscoveryLibrary.h"
-#include "platform/discovery/sdi.h"
+#include "tests/support/platform/discovery/ScriptedDiscoveryLibrary.h"
 #include "tests/unit/platform_discovery/NeighbourEntries.h"
 #include "tests/unit/platform_discovery/ScriptedNeighbourSource.h"
 

@@ -1,4 +1,4 @@
-#include "platform/discovery/raredavurir01/MatchingDevices.h"
+#include "libraries/raredavurir01/MatchingDevices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

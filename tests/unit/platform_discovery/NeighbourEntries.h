@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/discovery/raredavurir01/HardwareAddress.h"
-#include "platform/discovery/raredavurir01/NeighbourEntry.h"
+#include "libraries/raredavurir01/HardwareAddress.h"
+#include "libraries/raredavurir01/NeighbourEntry.h"
 
 namespace sdi::testing {
 

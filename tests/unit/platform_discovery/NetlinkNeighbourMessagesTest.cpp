@@ -1,4 +1,4 @@
-#include "platform/discovery/raredavurir01/NetlinkNeighbourMessages.h"
+#include "libraries/raredavurir01/NetlinkNeighbourMessages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

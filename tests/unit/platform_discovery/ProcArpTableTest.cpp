@@ -1,4 +1,4 @@
-#include "platform/discovery/raredavurir01/ProcArpTable.h"
+#include "libraries/raredavurir01/ProcArpTable.h"
 
 #include <arpa/inet.h>
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // What the double adds to the library's behaviour: the record of the calls
 // and scripted failures.
-#include "platform/discovery/ScriptedDiscoveryLibrary.h"
+#include "tests/support/platform/discovery/ScriptedDiscoveryLibrary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/discovery/raredavurir01/DiscoverySession.h"
-#include "platform/discovery/raredavurir01/NeighbourSource.h"
-#include "platform/discovery/sdi.h"
+#include "libraries/raredavurir01/DiscoverySession.h"
+#include "libraries/raredavurir01/NeighbourSource.h"
+#include "libraries/raredavurir01/sdi.h"
 
 namespace sdi::testing {
 

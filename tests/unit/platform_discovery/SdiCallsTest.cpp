@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/discovery/raredavurir01/DiscoveryTimeout.h"
-#include "platform/discovery/sdi.h"
+#include "libraries/raredavurir01/DiscoveryTimeout.h"
+#include "libraries/raredavurir01/sdi.h"
 #include "tests/unit/platform_discovery/NeighbourEntries.h"
 #include "tests/unit/platform_discovery/ScopedEnvironmentVariable.h"
 #include "tests/unit/platform_discovery/ScriptedNeighbourSource.h"

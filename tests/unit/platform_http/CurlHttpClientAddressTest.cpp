@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/http/CurlHttpClient.h"
 
 namespace {
@@ -12,6 +14,7 @@ using platform::HttpRequest;
 using platform::HttpResponse;
 
 struct AddressCase {
+  const char* name;
   const char* host;
   unsigned port;
 };
@@ -27,12 +30,18 @@ TEST_P(RefusedAddressTest, ConnectFailsInTheServerStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostsAndPorts, RefusedAddressTest,
-                         ::testing::Values(AddressCase{"", 8080}, AddressCase{"printer/DevMgmt", 8080},
-                                           AddressCase{"user@printer", 8080}, AddressCase{"printer:80", 8080},
-                                           AddressCase{"printer?x", 8080}, AddressCase{"printer#x", 8080},
-                                           AddressCase{"bad host", 8080}, AddressCase{"::1", 8080},
-                                           AddressCase{"[::1", 8080}, AddressCase{"printer\r\nX: y", 8080},
-                                           AddressCase{"printer", 0}, AddressCase{"printer", 65536}));
+                         ::testing::Values(AddressCase{"Empty", "", 8080}, AddressCase{"WithAPath", "printer/DevMgmt", 8080},
+                                           AddressCase{"WithAUser", "user@printer", 8080},
+                                           AddressCase{"WithAPort", "printer:80", 8080},
+                                           AddressCase{"WithAQuery", "printer?x", 8080},
+                                           AddressCase{"WithAFragment", "printer#x", 8080},
+                                           AddressCase{"WithABlank", "bad host", 8080},
+                                           AddressCase{"Ipv6Loopback", "::1", 8080},
+                                           AddressCase{"UnclosedBracket", "[::1", 8080},
+                                           AddressCase{"WithALineBreak", "printer\r\nX: y", 8080},
+                                           AddressCase{"PortZero", "printer", 0},
+                                           AddressCase{"PortAbove65535", "printer", 65536}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AcceptedAddressTest, NamesAndAddressesConnectWithoutContactingTheServer) {
   platform::CurlHttpClient client;
@@ -45,6 +54,7 @@ TEST(AcceptedAddressTest, NamesAndAddressesConnectWithoutContactingTheServer) {
 }
 
 struct RequestCase {
+  const char* name;
   const char* verb;
   const char* path;
 };
@@ -69,9 +79,10 @@ TEST_P(RefusedRequestTest, SendFailsInTheOpenRequestStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VerbsAndPaths, RefusedRequestTest,
-                         ::testing::Values(RequestCase{"GET", "/page\r\nX-Injected: 1"},
-                                           RequestCase{"GET", "page\nX-Injected: 1"},
-                                           RequestCase{"POST", "/DevMgmt/ProductConfigDyn.xml"},
-                                           RequestCase{"get", "/DevMgmt/ProductConfigDyn.xml"}));
+                         ::testing::Values(RequestCase{"LineBreakInThePath", "GET", "/page\r\nX-Injected: 1"},
+                                           RequestCase{"NewlineInARelativePath", "GET", "page\nX-Injected: 1"},
+                                           RequestCase{"PostVerb", "POST", "/DevMgmt/ProductConfigDyn.xml"},
+                                           RequestCase{"LowerCaseVerb", "get", "/DevMgmt/ProductConfigDyn.xml"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

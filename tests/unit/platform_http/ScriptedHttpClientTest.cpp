@@ -2,7 +2,7 @@
 // code under test asked for and answers in the scripted order.
 #include <gtest/gtest.h>
 
-#include "platform/http/ScriptedHttpClient.h"
+#include "tests/support/platform/http/ScriptedHttpClient.h"
 
 namespace {
 

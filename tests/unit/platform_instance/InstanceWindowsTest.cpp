@@ -16,8 +16,8 @@
 #include "platform/instance/InstanceWindowEndpoint.h"
 #include "platform/instance/InstanceWindows.h"
 #include "platform/instance/InstanceWindowsUi.h"
-#include "platform/mutex/FakeNamedMutexes.h"
-#include "platform/ui/ScriptedUi.h"
+#include "tests/support/platform/mutex/FakeNamedMutexes.h"
+#include "tests/support/platform/ui/ScriptedUi.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/language/LocaleLanguageIds.h"
 #include "platform/language/LocaleUiLanguages.h"
-#include "platform/system/FakeSystemServices.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/FakeSystemServices.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 namespace {
 

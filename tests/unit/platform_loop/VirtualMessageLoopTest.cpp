@@ -1,6 +1,6 @@
 // The virtual clock: timers and scripted messages in time order, without
 // real waiting.
-#include "platform/loop/VirtualMessageLoop.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 #include <gtest/gtest.h>
 

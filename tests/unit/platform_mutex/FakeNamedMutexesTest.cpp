@@ -1,6 +1,6 @@
 // The double of the named mutexes: held names, exact comparison of names and
 // the switches that make calls fail.
-#include "platform/mutex/FakeNamedMutexes.h"
+#include "tests/support/platform/mutex/FakeNamedMutexes.h"
 
 #include <gtest/gtest.h>
 

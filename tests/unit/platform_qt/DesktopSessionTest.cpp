@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "QtTestSupport.h"
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 namespace {
 

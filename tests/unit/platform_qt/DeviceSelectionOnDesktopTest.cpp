@@ -13,13 +13,13 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "PrinterDocumentTexts.h"
 #include "QtTestSupport.h"
-#include "QueuesFakePlatform.h"
-#include "ScriptedUsbChannel.h"
 #include "app/CDownloaderApp.h"
 #include "platform/qt/DeviceSelectionWindow.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/QueuesFakePlatform.h"
+#include "tests/support/platform/usb/ScriptedUsbChannel.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 namespace {
 

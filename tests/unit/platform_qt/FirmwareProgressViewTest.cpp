@@ -10,12 +10,12 @@
 #include <QToolButton>
 
 #include "QtTestSupport.h"
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/qt/DialogTemplates.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/FirmwareProgressWindow.h"
 #include "platform/qt/QtDialogView.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <QTest>
 #include <filesystem>
 
-#include "FakePlatform.h"
 #include "QtTestSupport.h"
 #include "app/CDownloaderApp.h"
 #include "jobs/fwlocdl/FwLocDl.h"
-#include "LanguageDialogPrinter.h"
 #include "jobs/fwlocdl/SelectLangLocDlg.h"
 #include "platform/qt/LanguageLocationWindow.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtLanguageLocationView.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 namespace {
 

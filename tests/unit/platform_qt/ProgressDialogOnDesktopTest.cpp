@@ -4,7 +4,7 @@
 // and every state is saved as a screenshot.
 #include <gmock/gmock.h>
 
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include "FakePlatform.h"
 #include "QtTestSupport.h"
 #include "app/CDownloaderApp.h"
 #include "app/DownloaderTool.h"
@@ -24,6 +23,7 @@
 #include "jobs/autofwdl/CAutoFwDlDlg.h"
 #include "platform/qt/FirmwareProgressWindow.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/FakePlatform.h"
 
 namespace {
 

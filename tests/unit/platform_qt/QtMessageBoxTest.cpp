@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "QtTestSupport.h"
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 namespace {
 

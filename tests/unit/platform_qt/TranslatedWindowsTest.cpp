@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "FakePlatform.h"
-#include "LanguageDialogPrinter.h"
 #include "QtTestSupport.h"
 #include "app/CDownloaderApp.h"
 #include "app/DownloaderTool.h"
@@ -27,6 +25,8 @@
 #include "platform/library/DlopenLibraryLoader.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtUi.h"
+#include "tests/support/platform/FakePlatform.h"
+#include "tests/support/printer/LanguageDialogPrinter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "StoreTestFolder.h"
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 #include "platform/registry/FileRegistry.h"
 
 namespace platform {

@@ -179,7 +179,12 @@ TEST_P(ReadOnlyStoreTest, ReadsButRefusesWrites) {
   EXPECT_EQ(ReadBytes(folder.Store()), contents);
 }
 
-INSTANTIATE_TEST_SUITE_P(FolderModes, ReadOnlyStoreTest, ::testing::Values(0555, 0777));
+// Named after the folder's mode in octal: Mode0555.
+INSTANTIATE_TEST_SUITE_P(FolderModes, ReadOnlyStoreTest, ::testing::Values(0555, 0777), [](const auto& info) {
+  std::ostringstream name;
+  name << "Mode0" << std::oct << info.param;
+  return name.str();
+});
 
 }  // namespace
 }  // namespace platform

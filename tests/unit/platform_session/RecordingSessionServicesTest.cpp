@@ -1,4 +1,4 @@
-#include "platform/session/RecordingSessionServices.h"
+#include "tests/support/platform/session/RecordingSessionServices.h"
 
 #include <gtest/gtest.h>
 

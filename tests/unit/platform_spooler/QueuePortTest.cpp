@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/spooler/QueuePort.h"
 #include "platform/spooler/UsbPrinterDirectory.h"
@@ -16,6 +17,7 @@ using platform::UsbPrinterDirectory;
 using Kind = QueuePort::Kind;
 
 struct PortCase {
+  const char* label;
   const char* uri;
   Kind kind;
   const char* name;
@@ -40,41 +42,42 @@ TEST_P(QueuePortTest, FromTheDeviceUri) {
 INSTANTIATE_TEST_SUITE_P(
     Uris, QueuePortTest,
     ::testing::Values(
-        PortCase{"socket://192.0.2.7", Kind::Network, "IP_192.0.2.7", "192.0.2.7", ""},
-        PortCase{"socket://127.0.0.2:9100/?contimeout=3", Kind::Network, "IP_127.0.0.2", "127.0.0.2", ""},
-        PortCase{"ipp://192.0.2.8/ipp/print", Kind::Network, "IP_192.0.2.8", "192.0.2.8", ""},
-        PortCase{"ipps://192.0.2.9:443/ipp/print", Kind::Network, "IP_192.0.2.9", "192.0.2.9", ""},
-        PortCase{"lpd://192.0.2.10/queue", Kind::Network, "IP_192.0.2.10", "192.0.2.10", ""},
-        PortCase{"http://192.0.2.11:631/ipp", Kind::Network, "IP_192.0.2.11", "192.0.2.11", ""},
-        PortCase{"ipp://[fd00::7]/ipp/print", Kind::Network, "IP_fd00::7", "[fd00::7]", ""},
-        PortCase{"socket://[fe80::1%25eth0]:9100", Kind::Network, "IP_fe80::1%eth0", "[fe80::1%eth0]", ""},
-        PortCase{"socket://brivora.example", Kind::Network, "IP_brivora.example", "", "brivora.example"},
-        PortCase{"lpd://Printer-7/queue", Kind::Network, "IP_Printer-7", "", "Printer-7"},
+        PortCase{"SocketAddress", "socket://192.0.2.7", Kind::Network, "IP_192.0.2.7", "192.0.2.7", ""},
+        PortCase{"SocketAddressPortAndQuery", "socket://127.0.0.2:9100/?contimeout=3", Kind::Network, "IP_127.0.0.2", "127.0.0.2", ""},
+        PortCase{"IppAddress", "ipp://192.0.2.8/ipp/print", Kind::Network, "IP_192.0.2.8", "192.0.2.8", ""},
+        PortCase{"IppsAddressAndPort", "ipps://192.0.2.9:443/ipp/print", Kind::Network, "IP_192.0.2.9", "192.0.2.9", ""},
+        PortCase{"LpdAddress", "lpd://192.0.2.10/queue", Kind::Network, "IP_192.0.2.10", "192.0.2.10", ""},
+        PortCase{"HttpAddressAndPort", "http://192.0.2.11:631/ipp", Kind::Network, "IP_192.0.2.11", "192.0.2.11", ""},
+        PortCase{"IppIpv6Address", "ipp://[fd00::7]/ipp/print", Kind::Network, "IP_fd00::7", "[fd00::7]", ""},
+        PortCase{"SocketLinkLocalIpv6WithZone", "socket://[fe80::1%25eth0]:9100", Kind::Network, "IP_fe80::1%eth0", "[fe80::1%eth0]", ""},
+        PortCase{"SocketHostName", "socket://brivora.example", Kind::Network, "IP_brivora.example", "", "brivora.example"},
+        PortCase{"LpdHostName", "lpd://Printer-7/queue", Kind::Network, "IP_Printer-7", "", "Printer-7"},
         // A queue of another host's print server.
-        PortCase{"ipp://server.example/printers/brivora", Kind::PrintServer, "", "", ""},
-        PortCase{"ipps://192.0.2.12:631/classes/office", Kind::PrintServer, "", "", ""},
-        PortCase{"http://server.example:631/printers/x", Kind::PrintServer, "", "", ""},
+        PortCase{"PrintServersPrinter", "ipp://server.example/printers/brivora", Kind::PrintServer, "", "", ""},
+        PortCase{"PrintServersClass", "ipps://192.0.2.12:631/classes/office", Kind::PrintServer, "", "", ""},
+        PortCase{"PrintServerOverHttp", "http://server.example:631/printers/x", Kind::PrintServer, "", "", ""},
         // The same path on a printer's own socket is only a name.
-        PortCase{"socket://192.0.2.13/printers/x", Kind::Network, "IP_192.0.2.13", "192.0.2.13", ""},
+        PortCase{"SocketWithAPrintersPath", "socket://192.0.2.13/printers/x", Kind::Network, "IP_192.0.2.13", "192.0.2.13", ""},
         // USB printer devices, numbered from USB001 for lp0.
-        PortCase{"usb:/dev/usb/lp0", Kind::Usb, "USB001", "", ""},
-        PortCase{"file:/dev/usb/lp1", Kind::Usb, "USB002", "", ""},
-        PortCase{"parallel:/dev/usb/lp15", Kind::Usb, "USB016", "", ""},
-        PortCase{"file:///dev/usb/lp998", Kind::Usb, "USB999", "", ""},
-        PortCase{"file:///dev/usb/lp999", Kind::Usb, "USB000", "", ""},
+        PortCase{"UsbDeviceLp0", "usb:/dev/usb/lp0", Kind::Usb, "USB001", "", ""},
+        PortCase{"FileDeviceLp1", "file:/dev/usb/lp1", Kind::Usb, "USB002", "", ""},
+        PortCase{"ParallelDeviceLp15", "parallel:/dev/usb/lp15", Kind::Usb, "USB016", "", ""},
+        PortCase{"FileUrlDeviceLp998", "file:///dev/usb/lp998", Kind::Usb, "USB999", "", ""},
+        PortCase{"DeviceBeyondTheLastPort", "file:///dev/usb/lp999", Kind::Usb, "USB000", "", ""},
         // A usb:// printer that is not attached.
-        PortCase{"usb://Corvane/Brivora%20500?serial=CN4B71209K", Kind::Usb, "USB000", "", ""},
-        PortCase{"file:///tmp/brivora.prn", Kind::File, "FILE:/tmp/brivora.prn", "", ""},
-        PortCase{"file:/dev/null", Kind::File, "FILE:/dev/null", "", ""},
-        PortCase{"file:/dev/usb/printer", Kind::File, "FILE:/dev/usb/printer", "", ""},
+        PortCase{"UsbPrinterNotAttached", "usb://Corvane/Brivora%20500?serial=CN4B71209K", Kind::Usb, "USB000", "", ""},
+        PortCase{"FileUrl", "file:///tmp/brivora.prn", Kind::File, "FILE:/tmp/brivora.prn", "", ""},
+        PortCase{"FileDevNull", "file:/dev/null", Kind::File, "FILE:/dev/null", "", ""},
+        PortCase{"FileOtherNameUnderDevUsb", "file:/dev/usb/printer", Kind::File, "FILE:/dev/usb/printer", "", ""},
         // No port at all.
-        PortCase{"dnssd://Brivora%20500._ipp._tcp.local/?uuid=1", Kind::None, "", "", ""},
-        PortCase{"serial:/dev/ttyS0?baud=9600", Kind::None, "", "", ""},
-        PortCase{"parallel:/dev/lp0", Kind::None, "", "", ""},
-        PortCase{"ipp:///ipp/print", Kind::None, "", "", ""},
-        PortCase{"cups-pdf:/", Kind::None, "", "", ""},
-        PortCase{"", Kind::None, "", "", ""},
-        PortCase{"not a uri", Kind::None, "", "", ""}));
+        PortCase{"Dnssd", "dnssd://Brivora%20500._ipp._tcp.local/?uuid=1", Kind::None, "", "", ""},
+        PortCase{"Serial", "serial:/dev/ttyS0?baud=9600", Kind::None, "", "", ""},
+        PortCase{"ParallelPort", "parallel:/dev/lp0", Kind::None, "", "", ""},
+        PortCase{"IppWithoutHost", "ipp:///ipp/print", Kind::None, "", "", ""},
+        PortCase{"CupsPdf", "cups-pdf:/", Kind::None, "", "", ""},
+        PortCase{"Empty", "", Kind::None, "", "", ""},
+        PortCase{"NotAUri", "not a uri", Kind::None, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // A sysfs tree with USB printers: lpN/device is the printer's interface,
 // whose parent is the USB device with its serial number.

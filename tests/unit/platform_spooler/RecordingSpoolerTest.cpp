@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/spooler/RecordingSpooler.h"
+#include "tests/support/platform/spooler/RecordingSpooler.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "platform/registry/FileRegistry.h"
-#include "platform/spooler/FixedPrintQueues.h"
 #include "platform/spooler/SpoolerKeysRegistry.h"
 #include "platform/text/TextConversion.h"
+#include "tests/support/platform/spooler/FixedPrintQueues.h"
 
 namespace {
 

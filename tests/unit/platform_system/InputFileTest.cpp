@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "WatchedFifo.h"
+#include "tests/support/platform/system/WatchedFifo.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/system/LargeBlocks.h"
 
@@ -24,10 +25,15 @@ bool Mapped(const void* address) {
   return ::mincore(reinterpret_cast<void*>(start), page, &resident) == 0 || errno != ENOMEM;
 }
 
-class LargeBlocksTest : public ::testing::TestWithParam<std::size_t> {};
+struct SizeCase {
+  const char* name;
+  std::size_t bytes;
+};
+
+class LargeBlocksTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(LargeBlocksTest, ALargeBlockIsAlignedWritableToItsLastByteAndGoneWhenFreed) {
-  const std::size_t bytes = GetParam();
+  const std::size_t bytes = GetParam().bytes;
   auto* block = static_cast<unsigned char*>(platform::AllocateBlock(bytes));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u);
   std::memset(block, 0xA5, bytes);
@@ -39,8 +45,11 @@ TEST_P(LargeBlocksTest, ALargeBlockIsAlignedWritableToItsLastByteAndGoneWhenFree
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeBlocksTest,
-                         ::testing::Values(platform::kLargeBlockBytes, platform::kLargeBlockBytes + 1,
-                                           3 * kHugePage - 1, 5 * kHugePage + 100));
+                         ::testing::Values(SizeCase{"Smallest", platform::kLargeBlockBytes},
+                                           SizeCase{"SmallestPlusOne", platform::kLargeBlockBytes + 1},
+                                           SizeCase{"AByteShortOfThreeHugePages", 3 * kHugePage - 1},
+                                           SizeCase{"PastFiveHugePages", 5 * kHugePage + 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SmallBlocksTest, ComeFromTheHeapAndAnImpossibleSizeThrows) {
   void* small = platform::AllocateBlock(100);

@@ -4,15 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ConsoleFiles.h"
+#include "tests/support/platform/ui/ConsoleFiles.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/ui/ConsoleDeviceSelectionView.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 namespace {
 

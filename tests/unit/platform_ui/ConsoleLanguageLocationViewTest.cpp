@@ -4,13 +4,13 @@
 
 #include <gmock/gmock.h>
 
-#include "ConsoleFiles.h"
+#include "tests/support/platform/ui/ConsoleFiles.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "platform/loop/VirtualMessageLoop.h"
 #include "platform/ui/ConsoleUi.h"
+#include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 using ::testing::ElementsAre;
 using platform::ConsoleLanguageLocationView;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/usb/BufferedBulkChannel.h"
+#include "libraries/corvanepccompio/BufferedBulkChannel.h"
 
 namespace {
 

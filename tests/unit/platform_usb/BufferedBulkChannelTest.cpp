@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/usb/BufferedBulkChannel.h"
-#include "platform/usb/DescriptorTransport.h"
+#include "libraries/corvanepccompio/BufferedBulkChannel.h"
+#include "libraries/corvanepccompio/DescriptorTransport.h"
 
 namespace {
 
@@ -21,6 +21,10 @@ using platform::usb::MakeDescriptorTransport;
 using platform::UniqueFd;
 
 enum class Transport { SocketPair, Pipe };
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
+  return info.param == Transport::SocketPair ? "SocketPair" : "Pipe";
+}
 
 // Two connected descriptors: the channel's end and the test's end.
 struct Ends {
@@ -112,7 +116,7 @@ TEST_P(BufferedBulkChannelReadTest, ClosedPeerGivesZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BufferedBulkChannelReadTest,
-                         ::testing::Values(Transport::SocketPair, Transport::Pipe));
+                         ::testing::Values(Transport::SocketPair, Transport::Pipe), TransportName);
 
 class BufferedBulkChannelWriteTest : public ::testing::TestWithParam<Transport> {};
 
@@ -160,7 +164,7 @@ TEST_P(BufferedBulkChannelWriteTest, ReaderThatNeverReadsEndsTheWriteAtTheTimeOu
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BufferedBulkChannelWriteTest,
-                         ::testing::Values(Transport::SocketPair, Transport::Pipe));
+                         ::testing::Values(Transport::SocketPair, Transport::Pipe), TransportName);
 
 TEST(BufferedBulkChannelStateTest, ClosedChannelRefusesQuietly) {
   BufferedBulkChannel channel;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "libraries/corvanepccompio/BulkChannelOpener.h"
 #include "platform/usb/BulkChannelApi.h"
-#include "platform/usb/BulkChannelOpener.h"
 
 extern "C" {
 int OpenBulk(const char* port);

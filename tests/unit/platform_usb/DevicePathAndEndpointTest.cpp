@@ -3,8 +3,10 @@
 // HOST:PORT from the environment or the port name.
 #include <gtest/gtest.h>
 
-#include "platform/usb/device/UsbPrinterDevicePath.h"
-#include "platform/usb/simulator/SimulatorEndpoint.h"
+#include <string>
+
+#include "libraries/corvanepccompio/device/UsbPrinterDevicePath.h"
+#include "libraries/corvanepccompio/simulator/SimulatorEndpoint.h"
 
 namespace {
 
@@ -37,13 +39,14 @@ TEST(UsbPrinterDevicePathTest, SpoolerPortNamesAreDevicesNumberedFromOne) {
 }
 
 struct EndpointCase {
+  const char* name;
   const char* text;
   bool valid;
   const char* host;
   const char* port;
 };
 
-EndpointCase Refused(const char* text) { return {text, false, "", ""}; }
+EndpointCase Refused(const char* name, const char* text) { return {name, text, false, "", ""}; }
 
 class SimulatorEndpointTest : public ::testing::TestWithParam<EndpointCase> {};
 
@@ -56,15 +59,21 @@ TEST_P(SimulatorEndpointTest, Parses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SimulatorEndpointTest,
-                         ::testing::Values(EndpointCase{"127.0.0.1:9101", true, "127.0.0.1", "9101"},
-                                           EndpointCase{"localhost:1", true, "localhost", "1"},
-                                           EndpointCase{"[::1]:9101", true, "::1", "9101"},
-                                           EndpointCase{"printer-sim.local:65535", true, "printer-sim.local", "65535"},
-                                           Refused("localhost:65536"), Refused("localhost:0"), Refused("localhost:"),
-                                           Refused(":9101"), Refused("localhost"), Refused("::1:9101"),
-                                           Refused("[::1]"), Refused("[::1]9101"), Refused("[]:9101"),
-                                           Refused("host:+80"), Refused("host:80x"), Refused("/dev/usb/lp0"),
-                                           Refused("USB001"), Refused("bad host:80"), Refused("")));
+                         ::testing::Values(EndpointCase{"Ipv4Address", "127.0.0.1:9101", true, "127.0.0.1", "9101"},
+                                           EndpointCase{"HostNameAndPortOne", "localhost:1", true, "localhost", "1"},
+                                           EndpointCase{"BracketedIpv6Address", "[::1]:9101", true, "::1", "9101"},
+                                           EndpointCase{"DottedHostNameAndHighestPort", "printer-sim.local:65535", true,
+                                                        "printer-sim.local", "65535"},
+                                           Refused("PortAbove65535", "localhost:65536"), Refused("PortZero", "localhost:0"),
+                                           Refused("EmptyPort", "localhost:"), Refused("EmptyHost", ":9101"),
+                                           Refused("NoPort", "localhost"), Refused("UnbracketedIpv6Address", "::1:9101"),
+                                           Refused("BracketedIpv6WithoutPort", "[::1]"),
+                                           Refused("NoColonAfterTheBracket", "[::1]9101"),
+                                           Refused("EmptyBrackets", "[]:9101"), Refused("SignedPort", "host:+80"),
+                                           Refused("PortWithALetter", "host:80x"), Refused("DevicePath", "/dev/usb/lp0"),
+                                           Refused("SpoolerPortName", "USB001"), Refused("HostWithABlank", "bad host:80"),
+                                           Refused("Empty", "")),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimulatorEndpointChoiceTest, EnvironmentComesBeforeThePortName) {
   EXPECT_EQ(ChooseSimulatorEndpoint("[::1]:9101", "127.0.0.1:80")->port, "9101");

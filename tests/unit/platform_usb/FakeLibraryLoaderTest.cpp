@@ -3,8 +3,8 @@
 // counted back when it goes.
 #include <gtest/gtest.h>
 
-#include "platform/library/FakeLibraryLoader.h"
 #include "platform/usb/BulkChannelApi.h"
+#include "tests/support/platform/library/FakeLibraryLoader.h"
 
 namespace {
 

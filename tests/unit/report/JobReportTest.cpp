@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DeliveryFixture.h"
-#include "PrinterDocumentTexts.h"
+#include "tests/support/printer/PrinterDocumentTexts.h"
 
 using nlohmann::json;
 using platform::Message;
