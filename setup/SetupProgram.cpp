@@ -217,8 +217,8 @@ int SetupProgram::Record(const SurveyedPrinter& printer) {
       return Fail(kExitRefused, "the printer of queue " + printer.queue + " at " + AddressOf(printer) +
                                     " does not answer with its configuration" + refused);
     case SurveyedPrinter::Kind::Other:
-      return Fail(kExitRefused, "queue " + printer.queue + " prints to a " + printer.model +
-                                    ", not a printer of the manifest's models" + refused);
+      return Fail(kExitRefused, "queue " + printer.queue + " prints to the model " + printer.model +
+                                    ", not one of the manifest's models" + refused);
     case SurveyedPrinter::Kind::Maker:
       break;
   }
@@ -274,8 +274,8 @@ int SetupProgram::Add(PrinterSurvey& survey, const MakerManifest& manifest, cons
     return Fail(kExitRefused, "the printer at " + address.host + " does not answer with its configuration; no queue was made");
   }
   if (!manifest.KnowsModel(answer.model)) {
-    return Fail(kExitRefused, "the printer at " + address.host + " is a " + answer.model +
-                                  ", not a printer of the manifest's models; no queue was made");
+    return Fail(kExitRefused, "the printer at " + address.host + " is the model " + answer.model +
+                                  ", not one of the manifest's models; no queue was made");
   }
   QueueCreator creator;
   std::string ppdName;

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "the printer of queue Nobody at 127.0.0.182 does not answer with its configuration; nothing was "
                 "recorded"},
         Refusal{"AnotherMake", {"--queue", "Elsewhere", "--mac", "0012A9B3C4D5"}, 1,
-                "queue Elsewhere prints to a Kestrel LaserWriter 9, not a printer of the manifest's models; nothing "
+                "queue Elsewhere prints to the model Kestrel LaserWriter 9, not one of the manifest's models; nothing "
                 "was recorded"},
         Refusal{"NoHardwareAddress", {"--queue", "Brivora"}, 1,
                 "the neighbour table has no hardware address for 127.0.0.181 (queue Brivora); give it with --mac; "
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HostNameWithBlanks", {"--add", "printer -E"}, 2,
                 "\"printer -E\" is neither an IPv4 or IPv6 address nor a host name"},
         Refusal{"AddToAnotherMake", {"--add", "127.0.0.183"}, 1,
-                "the printer at 127.0.0.183 is a Kestrel LaserWriter 9, not a printer of the manifest's models; no "
+                "the printer at 127.0.0.183 is the model Kestrel LaserWriter 9, not one of the manifest's models; no "
                 "queue was made"},
         Refusal{"UnknownOption", {"--queue", "Brivora", "--force"}, 2,
                 "unknown argument \"--force\" (see downloader-setup --help)"}),
