@@ -75,14 +75,26 @@ std::vector<std::string> AddressesOf(const std::string& host) {
   return addresses;
 }
 
-std::string RecordedPrinterName(const std::string& storePath) {
+// A text value of the program's key as the store holds it now; empty when
+// there is none.
+std::string RecordedValue(const std::string& storePath, const char* name) {
   platform::FileRegistry store(storePath);
   platform::RegValue value;
-  if (store.QueryValue(kProgramRegistryKey, "PrinterName", value) != platform::RegStatus::Ok ||
+  if (store.QueryValue(kProgramRegistryKey, name, value) != platform::RegStatus::Ok ||
       value.type != platform::RegType::Sz) {
     return {};
   }
   return platform::Utf16LeTextUpToNul(std::string(value.data.begin(), value.data.end()));
+}
+
+std::string RecordedPrinterName(const std::string& storePath) { return RecordedValue(storePath, "PrinterName"); }
+
+// The hardware address recorded for this very printer (the same queue at the
+// same port), for recording it again where the neighbour table cannot tell:
+// a printer on this machine's loopback, or one that has not been reached yet.
+std::string RecordedHardwareAddress(const std::string& storePath, const std::string& queue, const std::string& port) {
+  if (RecordedValue(storePath, "PrinterName") != queue || RecordedValue(storePath, "Port") != port) return {};
+  return RecordedValue(storePath, "MACAddress");
 }
 
 }  // namespace
@@ -183,10 +195,25 @@ int SetupProgram::Choose(PrinterSurvey& survey) {
       Say(kChoiceHelp);
       continue;
     }
+    // A choice that cannot be recorded says why (the list told already)
+    // and the question comes again: one slip does not end the program.
+    const auto recordOrAskAgain = [&](const SurveyedPrinter& printer) -> std::optional<int> {
+      const int result = Record(printer);
+      if (result == kExitRefused) return std::nullopt;
+      return result;
+    };
     if (answer.empty()) {
-      for (const SurveyedPrinter& printer : printers) {
-        if (!recorded.empty() && printer.queue == recorded) return Record(printer);
+      if (recorded.empty()) {
+        Say("No printer is recorded yet: type its number.\n");
+        continue;
       }
+      bool listed = false;
+      for (const SurveyedPrinter& printer : printers) {
+        if (printer.queue != recorded) continue;
+        listed = true;
+        if (const std::optional<int> result = recordOrAskAgain(printer)) return *result;
+      }
+      if (!listed) Say("The recorded printer " + recorded + " is no queue of CUPS now: type a number.\n");
       continue;
     }
     std::size_t number = 0;
@@ -195,7 +222,10 @@ int SetupProgram::Choose(PrinterSurvey& survey) {
       digits = digits && c >= '0' && c <= '9';
       if (digits) number = number * 10 + static_cast<std::size_t>(c - '0');
     }
-    if (digits && number >= 1 && number <= printers.size()) return Record(printers[number - 1]);
+    if (digits && number >= 1 && number <= printers.size()) {
+      if (const std::optional<int> result = recordOrAskAgain(printers[number - 1])) return *result;
+      continue;
+    }
     Say("There is no printer " + answer + ".\n");
   }
 }
@@ -235,6 +265,9 @@ int SetupProgram::Record(const SurveyedPrinter& printer) {
       const std::vector<std::string> addresses =
           values.ipAddress.empty() ? AddressesOf(values.hostName) : std::vector<std::string>{values.ipAddress};
       values.hardwareAddress = NeighbourHardwareAddress(addresses).value_or("");
+    }
+    if (values.hardwareAddress.empty()) {
+      values.hardwareAddress = RecordedHardwareAddress(services_.storePath, printer.queue, printer.port.name);
     }
     if (values.hardwareAddress.empty()) {
       return Fail(kExitRefused, "the neighbour table has no hardware address for " + AddressOf(printer) +

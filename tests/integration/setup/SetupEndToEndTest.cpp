@@ -298,4 +298,28 @@ TEST_F(SetupEndToEndTest, ChoosesOnTheTerminal) {
   EXPECT_THAT(ReadFileBytes(Store()), HasSubstr("\"PrinterName\"=\"Brivora\""));
 }
 
+// A choice that cannot be recorded says why and asks again; Enter alone then
+// records the printer of the store again, with the hardware address the
+// store holds for it (the neighbour table knows none on loopback).
+TEST_F(SetupEndToEndTest, ARefusedChoiceAsksAgainAndEnterRecordsTheSamePrinterAgain) {
+  ASSERT_EQ(Setup({"--queue", "Brivora", "--mac", "0012A9B3C4D5"}).exitStatus, 0);
+  const std::string recorded = ReadFileBytes(Store());
+
+  ProgramRun run = SetupRun(installation_, {});
+  run.onTerminal = true;
+  run.replies = {{"c to cancel) [Brivora]", "4\n"}, {"not one of the manifest's models", ""},
+                 {"c to cancel) [Brivora]", "\n"}};
+  const ProgramResult chosen = RunProgram(run);
+
+  EXPECT_EQ(chosen.exitStatus, 0) << chosen.output;
+  EXPECT_THAT(chosen.output, HasSubstr("queue Elsewhere prints to the model Kestrel LaserWriter 9"));
+  EXPECT_THAT(chosen.output, HasSubstr("Recorded queue Brivora "));
+  EXPECT_THAT(chosen.output, HasSubstr("MACAddress 0012A9B3C4D5"));
+  EXPECT_EQ(ReadFileBytes(Store()), recorded);
+
+  const ProgramResult again = Setup({"--queue", "Brivora"});
+  EXPECT_EQ(again.exitStatus, 0) << again.errors;
+  EXPECT_EQ(ReadFileBytes(Store()), recorded);
+}
+
 }  // namespace
