@@ -170,7 +170,9 @@ class SetupInNetworkNamespace : public ::testing::Test {
 
   void InstallProgram() {
     const fs::path program = folder_ / "program";
-    for (const char* name : {"downloader", "downloader-setup"}) {
+    // The programs' run path is their own folder: the library they link
+    // goes with them.
+    for (const char* name : {"downloader", "downloader-setup", "libraredavurir01.so"}) {
       fs::copy_file(fs::path(BUILD_BIN_DIR) / name, program / name);
     }
     for (const char* name : {"firmware-20260101.rfu", "testpage-a4.prn", "testpage-default.prn", "testpage-fr.prn",
