@@ -1,5 +1,6 @@
 #include "platform/qt/DisplayChoice.h"
 
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -49,13 +50,26 @@ bool WaylandPluginInstalled() {
   return false;
 }
 
+// libxcb is loaded only here, when there is an X display to try: a console
+// run maps neither it nor its libraries. Without libxcb no X server can be
+// reached, and the console is used.
 bool XServerAccepts(const std::string& display) {
-  struct Disconnect {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+  struct Unload {
+    void operator()(void* handle) const { ::dlclose(handle); }
   };
+  const std::unique_ptr<void, Unload> xcb(::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL));
+  if (!xcb) return false;
+  const auto connect = reinterpret_cast<decltype(&::xcb_connect)>(::dlsym(xcb.get(), "xcb_connect"));
+  const auto hasError =
+      reinterpret_cast<decltype(&::xcb_connection_has_error)>(::dlsym(xcb.get(), "xcb_connection_has_error"));
+  const auto disconnect = reinterpret_cast<decltype(&::xcb_disconnect)>(::dlsym(xcb.get(), "xcb_disconnect"));
+  if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return false;
   // xcb_connect always returns an object, which tells its error itself.
-  const std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(display.c_str(), nullptr));
-  return connection != nullptr && xcb_connection_has_error(connection.get()) == 0;
+  xcb_connection_t* connection = connect(display.c_str(), nullptr);
+  if (connection == nullptr) return false;
+  const bool accepted = hasError(connection) == 0;
+  disconnect(connection);
+  return accepted;
 }
 
 bool NonEmpty(const std::optional<std::string>& value) { return value.has_value() && !value->empty(); }

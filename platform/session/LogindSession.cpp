@@ -30,8 +30,8 @@ std::unique_ptr<ShutdownInhibitor> LogindSession::InhibitShutdown(const std::str
     const LogindManagerCall call{
         .method = "Inhibit",
         .appendArguments =
-            [&](sd_bus_message* message) {
-              return sd_bus_message_append(message, "ssss", "shutdown:sleep", who.c_str(), why.c_str(), "block");
+            [&](const SdBusLibrary& library, sd_bus_message* message) {
+              return library.messageAppend(message, "ssss", "shutdown:sleep", who.c_str(), why.c_str(), "block");
             },
         .request = "the inhibitor",
         .timeout = callTimeout_,
@@ -39,8 +39,10 @@ std::unique_ptr<ShutdownInhibitor> LogindSession::InhibitShutdown(const std::str
     const SdBusMessagePtr reply = CallLogindManager(call, problem);
     if (!reply) return nullptr;
 
+    const SdBusLibrary* library = LoadSdBusLibrary(problem);  // loaded already: there is a reply
+    if (library == nullptr) return nullptr;
     int lockFd = -1;
-    const int result = sd_bus_message_read(reply.get(), "h", &lockFd);
+    const int result = library->messageRead(reply.get(), "h", &lockFd);
     if (result < 0) {
       problem = "logind answered the inhibitor call without a lock descriptor: " + ErrnoText(-result);
       return nullptr;
@@ -69,7 +71,8 @@ bool LogindSession::Reboot(std::string& problem) {
   try {
     const LogindManagerCall call{
         .method = "Reboot",
-        .appendArguments = [](sd_bus_message* message) { return sd_bus_message_append(message, "b", 0); },
+        .appendArguments = [](const SdBusLibrary& library,
+                              sd_bus_message* message) { return library.messageAppend(message, "b", 0); },
         .request = "the restart",
         .timeout = callTimeout_,
     };

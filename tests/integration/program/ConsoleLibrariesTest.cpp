@@ -72,12 +72,14 @@ std::set<std::string> FilesMappedDuring(ProgramRun run) {
   return files;
 }
 
-bool AnyQt(const std::set<std::string>& files) {
+bool AnyMapped(const std::set<std::string>& files, const std::string& prefix) {
   for (const std::string& file : files) {
-    if (fs::path(file).filename().string().starts_with("libQt")) return true;
+    if (fs::path(file).filename().string().starts_with(prefix)) return true;
   }
   return false;
 }
+
+bool AnyQt(const std::set<std::string>& files) { return AnyMapped(files, "libQt"); }
 
 class ConsoleLibrariesTest : public ::testing::Test {
  protected:
@@ -111,6 +113,31 @@ TEST_F(ConsoleLibrariesTest, AConsoleFirmwareUpdateMapsNoQtLibrary) {
   EXPECT_THAT(mapped, Contains(HasSubstr("libcups")));
   EXPECT_FALSE(AnyQt(mapped));
   EXPECT_THAT(mapped, Not(Contains(HasSubstr(platform::kDesktopModuleFile))));
+}
+
+// The session (sd-bus) and display (xcb) libraries are loaded only when the
+// program first talks to logind or tries an X display: the program itself
+// does not name them. (libsystemd may still come with the spooler's client
+// library.)
+TEST_F(ConsoleLibrariesTest, TheProgramNamesNeitherTheSessionNorTheDisplayLibrary) {
+  ProgramRun run;
+  run.program = "/usr/bin/readelf";
+  run.arguments = {"-d", std::string(BUILD_BIN_DIR) + "/downloader"};
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_THAT(result.output, HasSubstr("[libcups"));
+  EXPECT_THAT(result.output, Not(HasSubstr("[libsystemd")));
+  EXPECT_THAT(result.output, Not(HasSubstr("[libxcb")));
+}
+
+// Without a display to try, no X library is ever mapped.
+TEST_F(ConsoleLibrariesTest, AConsoleFirmwareUpdateMapsNoDisplayLibrary) {
+  const std::set<std::string> mapped = FilesMappedDuring(installation.Prepare({}, {}));
+
+  ASSERT_TRUE(installation.WaitForJobs(1));
+  EXPECT_THAT(mapped, Contains(HasSubstr("libcups")));
+  EXPECT_FALSE(AnyMapped(mapped, "libxcb"));
+  EXPECT_FALSE(AnyMapped(mapped, "libXau"));
 }
 
 // The desktop asked for, but its module is not beside the program: the log
