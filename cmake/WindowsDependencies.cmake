@@ -13,7 +13,7 @@ file(COPY ${DOWNLOADER_FMT_HEADERS} DESTINATION ${CMAKE_BINARY_DIR}/target-inclu
 add_library(fmt_header_only INTERFACE)
 target_include_directories(fmt_header_only SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/target-include)
 target_compile_definitions(fmt_header_only INTERFACE FMT_HEADER_ONLY=1)
-add_library(fmt::fmt ALIAS fmt_header_only)
+add_library(fmt::fmt-header-only ALIAS fmt_header_only)
 
 # nlohmann-json3-dev is headers only as well: copied the same way.
 set(DOWNLOADER_NLOHMANN_JSON_HEADERS /usr/include/nlohmann CACHE PATH "The JSON library's headers (nlohmann-json3-dev)")

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -352,6 +358,47 @@ TEST(CurlHttpClientNoServerTest, NothingListeningFailsInTheSendStep) {
   EXPECT_EQ(response.failure, Failure::Send);
   EXPECT_EQ(response.errorCode, CURLE_COULDNT_CONNECT);
   EXPECT_FALSE(response.errorText.empty());
+}
+
+// The client sets libcurl up on a thread of its own. A signal sent to the
+// process while that thread runs must wait for one of the program's own
+// threads, and a dropped client must leave no thread behind.
+std::atomic<pid_t> signalledThread{0};
+void NoteSignalledThread(int) { signalledThread = static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Exits 0 when the signal reached the calling thread and no thread is left.
+[[noreturn]] void SignalWhileTheClientSetsUp() {
+  struct sigaction noting {};
+  noting.sa_handler = NoteSignalledThread;
+  sigemptyset(&noting.sa_mask);
+  ::sigaction(SIGUSR1, &noting, nullptr);
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  const std::size_t threadsBefore = ThreadCount();
+  {
+    const platform::CurlHttpClient client;
+    // This thread now holds the signal back: only the set-up thread, made
+    // with this thread's mask as it was, could take it at once.
+    ::pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+    ::kill(::getpid(), SIGUSR1);
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
+  const bool here = signalledThread.load() == static_cast<pid_t>(::syscall(SYS_gettid));
+  std::_Exit(here && ThreadCount() == threadsBefore ? 0 : 1);
+}
+
+TEST(CurlHttpClientSetUpTest, ASignalDuringTheSetUpWaitsForTheProgramsThreadAndNoThreadOutlivesTheClient) {
+  // A fresh process, where libcurl is not set up yet and the set-up thread
+  // is still running when the signal is sent.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SignalWhileTheClientSetsUp(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
