@@ -118,8 +118,9 @@ TEST_F(ConsoleLibrariesTest, AConsoleFirmwareUpdateMapsNoQtLibrary) {
 // The session (sd-bus) and display (xcb) libraries are loaded only when the
 // program first talks to logind or tries an X display: the program itself
 // does not name them. (libsystemd may still come with the spooler's client
-// library.)
-TEST_F(ConsoleLibrariesTest, TheProgramNamesNeitherTheSessionNorTheDisplayLibrary) {
+// library.) pugixml is linked in and {fmt} is headers only: neither is a
+// library of its own to load at start.
+TEST_F(ConsoleLibrariesTest, TheProgramNamesOnlyTheLibrariesItNeedsAtStart) {
   ProgramRun run;
   run.program = "/usr/bin/readelf";
   run.arguments = {"-d", std::string(BUILD_BIN_DIR) + "/downloader"};
@@ -128,6 +129,8 @@ TEST_F(ConsoleLibrariesTest, TheProgramNamesNeitherTheSessionNorTheDisplayLibrar
   EXPECT_THAT(result.output, HasSubstr("[libcups"));
   EXPECT_THAT(result.output, Not(HasSubstr("[libsystemd")));
   EXPECT_THAT(result.output, Not(HasSubstr("[libxcb")));
+  EXPECT_THAT(result.output, Not(HasSubstr("[libpugixml")));
+  EXPECT_THAT(result.output, Not(HasSubstr("[libfmt")));
 }
 
 // Without a display to try, no X library is ever mapped.
