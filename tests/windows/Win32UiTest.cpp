@@ -522,8 +522,8 @@ TEST_F(Win32UiTest, TheAboutBoxIsModalOnTheProgramsLoop) {
 
 TEST_F(Win32UiTest, MessageBoxesShowTheirTextAndCaption) {
   const std::vector<MessageBoxRequest> cases{
-      {"A test page has been sent to your printer.", "Corvane Print Test Page", MessageBoxIcon::Application, false,
-       0},
+      {"A test page has been sent to your printer.", "Corvane Print Test Page (box test)",
+       MessageBoxIcon::Application, false, 0},
       {"Unable to find the correct printer on your system. \n\rThis bundle is specific to the X.\n\nInstall.",
        "Corvane Printer Update (box test)", MessageBoxIcon::Warning, false, 7},
   };
@@ -547,10 +547,10 @@ TEST_F(Win32UiTest, ARightToLeftMessageBox) {
 
 TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
   Win32Ui ui(::GetModuleHandleW(nullptr), loop_);
-  // (Captions of their own: the program's progress dialog may be open in a
-  // test beside this one.)
-  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update (box test)", MessageBoxIcon::Application,
-                                  false, 0};
+  // (A caption of its own: the tests beside this one show their boxes and
+  // the program's windows on the same Wine desktop.)
+  const MessageBoxRequest request{"Version 0.1.0.15", "Corvane Printer Update (box on the loop test)",
+                                  MessageBoxIcon::Application, false, 0};
   struct Case {
     const char* name;
     bool quit;  // the loop's Quit instead of OK
@@ -570,7 +570,7 @@ TEST_F(Win32UiTest, AMessageBoxOnTheLoopKeepsTheProgramRunning) {
     EXPECT_EQ(shown.text, request.text);
     EXPECT_TRUE(std::any_of(received_.begin(), received_.end(),
                             [](const Message& message) { return message.type == MessageType::Timer; }));
-    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update (box test)"), nullptr);
+    EXPECT_EQ(::FindWindowW(L"#32770", L"Corvane Printer Update (box on the loop test)"), nullptr);
     if (each.quit) {
       EXPECT_EQ(loop_.GetMessage().type, MessageType::Quit);
     } else {
