@@ -411,32 +411,9 @@ TEST_P(SpoolerSignalTest, ASignalWhileTheJobIsWrittenCancelsItAndEndsTheProgram)
   static const std::string firmware = HugeFirmware();
   ASSERT_NO_FATAL_FAILURE(Install({}, firmware));
   ProgramRun run = Isolated(installation->Prepare({}));
-  std::vector<std::string> arguments = ProgramArguments(run);
-  std::vector<std::string> environment = ProgramEnvironment(run);
-  std::vector<char*> argv = NullTerminated(arguments);
-  std::vector<char*> envp = NullTerminated(environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (!run.workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
-  // The program starts with the signals' default handling, whatever the
-  // test's own is.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  std::string problem;
+  const pid_t pid = StartProgram(run, problem);
+  ASSERT_GT(pid, 0) << problem;
 
   // The job is in the queue and still being written ("job-incoming").
   const auto deadline = std::chrono::steady_clock::now() + seconds(60);

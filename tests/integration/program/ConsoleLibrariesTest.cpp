@@ -1,9 +1,7 @@
 // What the built program loads on a console: none of the desktop toolkit.
 // The Qt windows are a module beside the program, loaded only on a desktop;
 // a console run (or one whose module is missing) maps no Qt library at all.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,20 +39,11 @@ void AddMappedFiles(pid_t pid, std::set<std::string>& files) {
 // Runs the program as Run would, and gathers every file it had mapped
 // whenever it was looked at (every few milliseconds) until it ended.
 std::set<std::string> FilesMappedDuring(ProgramRun run) {
-  std::vector<std::string> arguments = ProgramArguments(run);
-  std::vector<std::string> environment = ProgramEnvironment(run);
-  std::vector<char*> argv = NullTerminated(arguments);
-  std::vector<char*> envp = NullTerminated(environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
-  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
   std::set<std::string> files;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << run.program;
+  std::string problem;
+  const pid_t pid = StartProgram(run, problem);
+  if (pid < 0) {
+    ADD_FAILURE() << problem;
     return files;
   }
   const auto deadline = std::chrono::steady_clock::now() + run.deadline;

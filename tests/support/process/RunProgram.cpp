@@ -86,6 +86,40 @@ bool Spawn(const ProgramRun& run, posix_spawn_file_actions_t& actions, pid_t& pi
   return true;
 }
 
+}  // namespace
+
+pid_t StartProgram(const ProgramRun& run, std::string& problem) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!run.workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingDirectory.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  SpawnVectors vectors(run);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, run.program.c_str(), &actions, &attributes, vectors.argv.data(),
+                                    vectors.envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    problem = "cannot start " + run.program + ": " + std::strerror(spawned);
+    return -1;
+  }
+  return pid;
+}
+
+namespace {
+
 // Milliseconds to the deadline; kills the program once it has passed.
 long long LeftOrKill(std::chrono::steady_clock::time_point deadline, pid_t pid, bool& killed) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

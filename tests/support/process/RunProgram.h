@@ -2,6 +2,8 @@
 // Runs a program of the build for end-to-end tests: no shell, its own
 // environment and working folder, standard input from /dev/null (or a
 // pseudo-terminal), output captured, a deadline after which it is killed.
+#include <sys/types.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -41,6 +43,13 @@ struct ProgramRun {
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
+
+// Starts the run and returns at once, for a test that watches the program
+// while it runs: standard input, output and error on /dev/null, its working
+// folder, SIGTERM, SIGINT and SIGHUP with their default handling and no
+// signal blocked, whatever the test's own are. The pid, or -1 with the
+// reason in `problem`; the caller waits for the program (waitpid).
+pid_t StartProgram(const ProgramRun& run, std::string& problem);
 
 // The environment of the run: the test's own with the run's changes, as
 // "NAME=value" entries.
