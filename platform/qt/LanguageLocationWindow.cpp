@@ -1,6 +1,7 @@
 #include "platform/qt/LanguageLocationWindow.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,8 +62,24 @@ QComboBox* LanguageLocationWindow::MakeList(int id) {
   KeepRoomWhenHidden(list);
   list->setEditable(false);
   list->setInsertPolicy(QComboBox::NoInsert);
+  // The wheel neither takes the focus nor changes the entry of a list
+  // without it, as a drop-down list of the system does: scrolling over the
+  // window must not choose the printer's language.
+  list->setFocusPolicy(Qt::StrongFocus);
+  list->installEventFilter(this);
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   return list;
+}
+
+bool LanguageLocationWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list != nullptr && !list->hasFocus()) {
+      event->ignore();
+      return true;
+    }
+  }
+  return TemplateDialog::eventFilter(watched, event);
 }
 
 void LanguageLocationWindow::BuildLayout() {

@@ -22,6 +22,9 @@ class LanguageLocationWindow : public TemplateDialog {
   QComboBox* List(int id) const;
   QPushButton* Button(int id) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildLayout();
   QPushButton* MakeButton(int id);

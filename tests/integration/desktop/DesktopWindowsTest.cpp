@@ -245,6 +245,59 @@ TEST_F(DesktopWindowsTest, TabLeavesThePrinterListAndTheArrowsMoveTheSelection) 
   EXPECT_EQ(list->currentRow(), 1);
 }
 
+// The mouse wheel turned over a drop-down list changes its entry only when
+// the list has the focus: a user who scrolls over the window and then
+// presses Enter must not send the printer a language that he never chose.
+struct WheelCase {
+  const char* name;
+  int focus;
+  bool changes;
+};
+
+void PrintTo(const WheelCase& each, std::ostream* out) { *out << each.name; }
+
+// Counts the wheel events that reach a widget, whoever takes them.
+struct WheelWatch : QObject {
+  int turns = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel) ++turns;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+class DesktopWheelTest : public DesktopWindowsTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(DesktopWheelTest, TheWheelChangesOnlyAListWithTheFocus) {
+  const WheelCase& each = GetParam();
+  const auto shown = MakeWindow(Window::LanguagePage, std::string("Wheel ") + each.name);
+  auto* list = qobject_cast<QComboBox*>(shown->Control(kLanguageList));
+  ASSERT_NE(list, nullptr);
+  list->setCurrentIndex(0);
+  Activate(*shown->dialog);
+  QWidget* focus = shown->Control(each.focus);
+  focus->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(PumpUntil([&] { return focus->hasFocus(); }));
+
+  WheelWatch watch;
+  list->installEventFilter(&watch);
+  const QPoint middle = list->mapToGlobal(list->rect().center());
+  X().Tool("xdotool", {"mousemove", std::to_string(middle.x()), std::to_string(middle.y())});
+  Pump();
+  X().Tool("xdotool", {"click", "5"});
+  ASSERT_TRUE(PumpUntil([&] { return watch.turns > 0; })) << "the wheel did not reach the list";
+  Pump();
+  EXPECT_EQ(list->currentIndex() != 0, each.changes) << "entry " << list->currentIndex();
+  EXPECT_TRUE(focus->hasFocus());
+  EXPECT_TRUE(shown->commands.empty());
+  Screenshot(std::string("wheel-") + each.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, DesktopWheelTest,
+                         ::testing::Values(WheelCase{"OverTheListWithTheFocusOnNext", kNext, false},
+                                           WheelCase{"OverTheListWithTheFocusOnTheOtherList", kCountryList, false},
+                                           WheelCase{"OverTheListWithItsFocus", kLanguageList, true}),
+                         [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.name); });
+
 // In a right-to-left language every control lies at the mirror image of its
 // place in a left-to-right one: the margins at the leading edge are on the
 // right.
