@@ -285,6 +285,27 @@ TEST_F(SetupEndToEndTest, SaysSoWithoutWriteAccessToTheStore) {
   EXPECT_EQ(ReadFileBytes(store.string()), kStore);
 }
 
+// Root's umask of 077 (sudo keeps the user's when it is stricter) must not
+// hide a new store from the users who run the program.
+TEST_F(SetupEndToEndTest, MakesANewStoreAndItsFoldersReadableForEveryUser) {
+  namespace fs = std::filesystem;
+  const fs::path etc = installation_.Folder() / "etc";
+  const fs::path store = etc / "corvane" / "registry.reg";
+  ProgramRun run = SetupRun(installation_, {"--queue", "Brivora", "--mac", "0012A9B3C4D5"},
+                            {{"CORVANE_REGISTRY_FILE", store.string()}});
+  run.arguments.insert(run.arguments.begin(), {"-c", "umask 077 && exec \"$0\" \"$@\"", run.program});
+  run.program = "/bin/sh";
+  const ProgramResult record = RunProgram(run);
+  ASSERT_EQ(record.exitStatus, 0) << record.errors;
+  const fs::perms readable = fs::perms::others_read | fs::perms::group_read;
+  for (const fs::path& folder : {etc, etc / "corvane"}) {
+    EXPECT_EQ(fs::status(folder).permissions() & (readable | fs::perms::others_exec | fs::perms::group_exec),
+              readable | fs::perms::others_exec | fs::perms::group_exec)
+        << folder;
+  }
+  EXPECT_EQ(fs::status(store).permissions() & readable, readable);
+}
+
 TEST_F(SetupEndToEndTest, ChoosesOnTheTerminal) {
   ProgramRun run = SetupRun(installation_, {"--mac", "0012A9B3C4D5"});
   run.onTerminal = true;
