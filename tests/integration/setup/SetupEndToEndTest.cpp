@@ -266,6 +266,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown argument \"--force\" (see downloader-setup --help)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+// The program is installed without a manifest; the bundle brings it.
+TEST_F(SetupEndToEndTest, WithoutAManifestBesideItSaysWhereOneComesFrom) {
+  std::filesystem::remove(installation_.ProgramFolder() / "manifest.xml");
+  const ProgramResult list = Setup({"--list"});
+  EXPECT_EQ(list.exitStatus, 5);
+  EXPECT_EQ(list.output, "");
+  EXPECT_THAT(list.errors, StartsWith("downloader-setup: cannot read the manifest "));
+  EXPECT_THAT(list.errors, HasSubstr("/manifest.xml: cannot open the file (put the update bundle's manifest.xml and "
+                                     "its files there, or name a manifest with --manifest FILE)\n"));
+  EXPECT_EQ(ReadFileBytes(Store()), kStore);
+}
+
 TEST_F(SetupEndToEndTest, SaysSoWithoutWriteAccessToTheStore) {
   // Another user than root, for whom the store's folder is not writable.
   const std::filesystem::path store = installation_.Folder() / "registry.reg";
