@@ -266,6 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown argument \"--force\" (see downloader-setup --help)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+TEST_F(SetupEndToEndTest, SaysSoWhenCupsDoesNotRun) {
+  ASSERT_TRUE(installation_.Cups().StopScheduler());
+  const ProgramResult list = Setup({"--list"});
+  EXPECT_EQ(list.exitStatus, 4);
+  EXPECT_EQ(list.errors, "downloader-setup: CUPS cannot be asked for its queues: Cannot connect to the print scheduler "
+                         "at " + installation_.Cups().Socket() + " (is cupsd running?)\n");
+  EXPECT_EQ(ReadFileBytes(Store()), kStore);
+}
+
 // The program is installed without a manifest; the bundle brings it.
 TEST_F(SetupEndToEndTest, WithoutAManifestBesideItSaysWhereOneComesFrom) {
   std::filesystem::remove(installation_.ProgramFolder() / "manifest.xml");
