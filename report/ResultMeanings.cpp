@@ -5,6 +5,11 @@
 
 namespace {
 
+// The spooler's list of local printers has no such printer, or it could not
+// be had at all (CUPS not running): the job cannot tell the two apart.
+constexpr const char* kNotInSpooler =
+    "the printer is not a queue of the local print spooler, or the spooler could not be asked for its queues";
+
 ResultMeaning Failed(std::string words) { return {std::move(words), false}; }
 ResultMeaning Reached(std::string words) { return {std::move(words), true}; }
 
@@ -14,7 +19,7 @@ ResultMeaning AutomaticFirmware(int code) {
       return Reached("firmware sent (none to a printer of the file connection); the progress dialog followed the printer");
     case autofw::kSectionNotLoaded: return Failed("the job's section of the manifest could not be read");
     case autofw::kRegistryFailed: return Failed("the printer's installer values could not be read");
-    case autofw::kPrinterNotInSpooler: return Failed("the printer is not installed in the print spooler");
+    case autofw::kPrinterNotInSpooler: return Failed(kNotInSpooler);
     case autofw::kSendFailed: return Failed("the firmware could not be sent to the printer");
     case autofw::kDocumentNotRead: return Failed("the printer did not answer");
     case autofw::kPrinterNotReady: return Failed("the printer did not become ready");
@@ -31,7 +36,7 @@ ResultMeaning FirmwareAndLocalization(int code) {
     case fwloc::kSuccess: return Reached("done");
     case fwloc::kSectionNotLoaded: return Failed("the job's section of the manifest could not be read");
     case fwloc::kRegistryFailed: return Failed("the printer's installer values could not be read");
-    case fwloc::kPrinterNotInSpooler: return Failed("the printer is not installed in the print spooler");
+    case fwloc::kPrinterNotInSpooler: return Failed(kNotInSpooler);
     case fwloc::kSendFailed: return Failed("the spooler did not take the data for the printer");
     case fwloc::kDocumentNotRead: return Failed("a document of the printer could not be read");
     case fwloc::kWriteBackFailed: return Failed("the printer refused the language and country settings");
@@ -59,7 +64,7 @@ ResultMeaning CustomPrint(int code) {
     case 0: return Reached("the print files were sent");
     case 2: return Failed("the job's section of the manifest could not be read");
     case 3: return Failed("the printer's installer values could not be read");
-    case 4: return Failed("the printer is not installed in the print spooler");
+    case 4: return Failed(kNotInSpooler);
     case 5: return Failed("the manifest has no print file for the language and paper size");
     case 6: return Failed("the printer's status could not be read");
     case 7: return Failed("the printer is in a state that forbids printing");

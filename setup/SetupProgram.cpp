@@ -147,7 +147,13 @@ int SetupProgram::Run(const std::vector<std::string>& arguments) {
   const std::string manifestPath =
       line_.manifest.empty() ? services_.programFolder + "/manifest.xml" : line_.manifest;
   MakerManifest manifest;
-  if (!manifest.Load(manifestPath, problem)) return Fail(kExitManifest, problem);
+  if (!manifest.Load(manifestPath, problem)) {
+    // The program comes without a manifest: an update bundle brings one.
+    if (line_.manifest.empty()) {
+      problem += " (put the update bundle's manifest.xml and its files there, or name a manifest with --manifest FILE)";
+    }
+    return Fail(kExitManifest, problem);
+  }
 
   const PrinterProbe probe(*services_.app);
   const DnssdResolver resolver;

@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace setup {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr fs::perms kStoreFolderPermissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec;
 
 // Writes go to the file a link names, as the store's writer does.
 fs::path Target(const std::string& storePath) {
@@ -46,10 +50,21 @@ bool MakeStoreFolder(const std::string& storePath, std::string& problem) {
   const fs::path folder = Target(storePath).parent_path();
   std::error_code error;
   if (folder.empty() || fs::is_directory(folder, error)) return true;
-  fs::create_directories(folder, error);
-  if (error) {
-    problem = "cannot make the folder " + folder.string() + " of the registry store: " + error.message();
-    return false;
+  // The folders missing on the way, outermost first.
+  std::vector<fs::path> missing;
+  for (fs::path step = folder; !step.empty() && !fs::exists(step, error) && step != step.root_path();
+       step = step.parent_path()) {
+    missing.insert(missing.begin(), step);
+  }
+  for (const fs::path& step : missing) {
+    fs::create_directory(step, error);
+    // Every user's program reads the store, whatever umask the one who
+    // records the printer has (sudo keeps a umask of 077).
+    if (!error) fs::permissions(step, kStoreFolderPermissions, fs::perm_options::replace, error);
+    if (error) {
+      problem = "cannot make the folder " + step.string() + " of the registry store: " + error.message();
+      return false;
+    }
   }
   return true;
 }

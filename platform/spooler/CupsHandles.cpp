@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -96,14 +95,14 @@ Ipp NewRequest(ipp_op_t operation) {
 }
 
 HttpConnection ConnectToScheduler(const std::string& server, Failure& failure) {
-  errno = 0;
   HttpConnection http(httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                    /*blocking=*/1, kConnectTimeoutMs, nullptr));
   if (!http) {
-    const int error = errno;
+    // libcups closes the failed connection before it returns, so errno then
+    // tells only of that close ("Bad file descriptor"), never why the
+    // connection failed: most often no scheduler listens there.
     failure.code = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    failure.text = "Cannot connect to the print scheduler at " + server;
-    if (error != 0) failure.text += std::string(": ") + std::strerror(error);
+    failure.text = "Cannot connect to the print scheduler at " + server + " (is cupsd running?)";
     return http;
   }
   // Without a callback, a wait past the limit fails the request.

@@ -78,6 +78,7 @@ struct ReportCase {
   std::string simState = "ready.state";
   std::vector<std::string> simArguments = {};
   bool printerOn = true;
+  bool cupsRunning = true;
   std::string kind = "";
   json code = nullptr;  // null: none
   bool succeeded = true;
@@ -85,6 +86,7 @@ struct ReportCase {
   json before = nullptr;                        // firmware datecode before
   json after = nullptr;                         // after the restart
   bool messageShown = false;
+  std::string meaningPart = "";  // words the result's meaning must hold
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -105,6 +107,9 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
     installation->AddFile("loc-es-pt.bin", Example("loc-es-pt.bin"));
     installation->AddFile("pages/letter.prn", Example("testpage-letter.prn"));
     installation->AddFile("manifest.xml", c.manifest);
+    if (!c.cupsRunning) {
+      ASSERT_TRUE(installation->Cups().StopScheduler());
+    }
   }
   std::string ReportPath() const { return (installation->Folder() / "reports" / "run.json").string(); }
   // Runs the program with -report and returns the checked report.
@@ -134,6 +139,7 @@ TEST_P(ReportEndToEndTest, TheReportSaysWhatTheJobDid) {
   EXPECT_EQ(job["kind"], c.kind);
   EXPECT_EQ(job["result"]["code"], c.code) << job.dump(2);
   EXPECT_EQ(job["result"]["succeeded"], c.succeeded) << job.dump(2);
+  EXPECT_THAT(job["result"]["meaning"].get<std::string>(), HasSubstr(c.meaningPart));
   std::vector<std::string> sentWhat;
   for (const json& item : job["sent"]) sentWhat.push_back(item["what"]);
   EXPECT_EQ(sentWhat, c.sentWhat) << job.dump(2);
@@ -167,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{.name = "automatic_firmware_printer_off", .manifest = AutoFirmware("20260101"),
                    .printerOn = false, .kind = "AutoFwDl", .code = 9, .succeeded = false, .before = nullptr,
                    .after = nullptr},
+        ReportCase{.name = "automatic_firmware_cups_stopped", .manifest = AutoFirmware("20260101"),
+                   .cupsRunning = false, .kind = "AutoFwDl", .code = 4, .succeeded = false, .before = nullptr,
+                   .after = nullptr, .meaningPart = "or the spooler could not be asked"},
         ReportCase{.name = "bundle_sent", .manifest = FirmwareAndLanguages("20260601"), .kind = "FwLocDl",
                    .code = 0, .sentWhat = {"bundle"}, .before = "20240603", .after = "20260601"},
         ReportCase{.name = "bundle_current", .manifest = FirmwareAndLanguages("20240603"), .kind = "FwLocDl",

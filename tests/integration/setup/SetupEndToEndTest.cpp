@@ -266,6 +266,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown argument \"--force\" (see downloader-setup --help)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
+TEST_F(SetupEndToEndTest, SaysSoWhenCupsDoesNotRun) {
+  ASSERT_TRUE(installation_.Cups().StopScheduler());
+  const ProgramResult list = Setup({"--list"});
+  EXPECT_EQ(list.exitStatus, 4);
+  EXPECT_EQ(list.errors, "downloader-setup: CUPS cannot be asked for its queues: Cannot connect to the print scheduler "
+                         "at " + installation_.Cups().Socket() + " (is cupsd running?)\n");
+  EXPECT_EQ(ReadFileBytes(Store()), kStore);
+}
+
+// The program is installed without a manifest; the bundle brings it.
+TEST_F(SetupEndToEndTest, WithoutAManifestBesideItSaysWhereOneComesFrom) {
+  std::filesystem::remove(installation_.ProgramFolder() / "manifest.xml");
+  const ProgramResult list = Setup({"--list"});
+  EXPECT_EQ(list.exitStatus, 5);
+  EXPECT_EQ(list.output, "");
+  EXPECT_THAT(list.errors, StartsWith("downloader-setup: cannot read the manifest "));
+  EXPECT_THAT(list.errors, HasSubstr("/manifest.xml: cannot open the file (put the update bundle's manifest.xml and "
+                                     "its files there, or name a manifest with --manifest FILE)\n"));
+  EXPECT_EQ(ReadFileBytes(Store()), kStore);
+}
+
 TEST_F(SetupEndToEndTest, SaysSoWithoutWriteAccessToTheStore) {
   // Another user than root, for whom the store's folder is not writable.
   const std::filesystem::path store = installation_.Folder() / "registry.reg";
@@ -283,6 +304,27 @@ TEST_F(SetupEndToEndTest, SaysSoWithoutWriteAccessToTheStore) {
   EXPECT_EQ(denied.errors, "downloader-setup: the registry store " + store.string() +
                                " may not be written by this user (run downloader-setup as root)\n");
   EXPECT_EQ(ReadFileBytes(store.string()), kStore);
+}
+
+// Root's umask of 077 (sudo keeps the user's when it is stricter) must not
+// hide a new store from the users who run the program.
+TEST_F(SetupEndToEndTest, MakesANewStoreAndItsFoldersReadableForEveryUser) {
+  namespace fs = std::filesystem;
+  const fs::path etc = installation_.Folder() / "etc";
+  const fs::path store = etc / "corvane" / "registry.reg";
+  ProgramRun run = SetupRun(installation_, {"--queue", "Brivora", "--mac", "0012A9B3C4D5"},
+                            {{"CORVANE_REGISTRY_FILE", store.string()}});
+  run.arguments.insert(run.arguments.begin(), {"-c", "umask 077 && exec \"$0\" \"$@\"", run.program});
+  run.program = "/bin/sh";
+  const ProgramResult record = RunProgram(run);
+  ASSERT_EQ(record.exitStatus, 0) << record.errors;
+  const fs::perms readable = fs::perms::others_read | fs::perms::group_read;
+  for (const fs::path& folder : {etc, etc / "corvane"}) {
+    EXPECT_EQ(fs::status(folder).permissions() & (readable | fs::perms::others_exec | fs::perms::group_exec),
+              readable | fs::perms::others_exec | fs::perms::group_exec)
+        << folder;
+  }
+  EXPECT_EQ(fs::status(store).permissions() & readable, readable);
 }
 
 TEST_F(SetupEndToEndTest, ChoosesOnTheTerminal) {
