@@ -85,6 +85,7 @@ struct ReportCase {
   json before = nullptr;                        // firmware datecode before
   json after = nullptr;                         // after the restart
   bool messageShown = false;
+  bool firmwareRefused = false;  // the printer rejects the firmware file (a datecode that is no number)
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +102,13 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
     ASSERT_EQ(installation->Problem(), "");
     installation->WriteNetworkPrinter();
     installation->AddDataFile("firmware/fw.rfu", "printer/firmware-20260101.rfu");
+    if (c.firmwareRefused) {
+      std::string firmware = ReadFileBytes(std::string(TEST_DATA_DIR) + "/printer/firmware-20260101.rfu");
+      const std::size_t datecode = firmware.find("DATECODE=20260101");
+      ASSERT_NE(datecode, std::string::npos);
+      firmware.replace(datecode, 17, "DATECODE=2026O101");
+      installation->AddFile("firmware/fw.rfu", firmware);
+    }
     installation->AddFile("firmware-20260601.rfu", Example("firmware-20260601.rfu"));
     installation->AddFile("loc-es-pt.bin", Example("loc-es-pt.bin"));
     installation->AddFile("pages/letter.prn", Example("testpage-letter.prn"));
@@ -162,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReportCase{.name = "automatic_firmware_sent", .manifest = AutoFirmware("20260101"), .kind = "AutoFwDl",
                    .code = 0, .sentWhat = {"firmware"}, .before = "20240603", .after = "20260101"},
+        ReportCase{.name = "automatic_firmware_refused_by_the_printer", .manifest = AutoFirmware("20260101"),
+                   .kind = "AutoFwDl", .code = 0, .succeeded = false, .sentWhat = {"firmware"}, .before = "20240603",
+                   .after = "20240603", .firmwareRefused = true},
         ReportCase{.name = "automatic_firmware_current", .manifest = AutoFirmware("20240603"), .kind = "AutoFwDl",
                    .code = 97, .before = "20240603", .after = nullptr},
         ReportCase{.name = "automatic_firmware_printer_off", .manifest = AutoFirmware("20260101"),
