@@ -106,6 +106,8 @@ std::string ConsoleDeviceSelectionView::ListText() const {
 
 void ConsoleDeviceSelectionView::Show() {
   shown_ = true;
+  // Only what is typed once the list shows chooses from it.
+  if (interactive_) DiscardTypedAhead(in_);
   std::fprintf(out_, "[%s]\n", title_.c_str());
   if (!texts_[kPromptText].empty()) {
     std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[kPromptText], TerminalWidth(out_)).c_str());
