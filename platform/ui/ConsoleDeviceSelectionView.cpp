@@ -179,7 +179,7 @@ void ConsoleDeviceSelectionView::Ask() {
       return;
     }
     std::fprintf(out_, "%s\n",
-                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {answer, std::to_string(rows_.size())}),
+                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {ShownAsTyped(answer), std::to_string(rows_.size())}),
                                      TerminalWidth(out_))
                      .c_str());
   }

@@ -206,6 +206,20 @@ std::vector<std::string> CellsInColumns(const std::vector<std::string>& cells, s
 
 std::size_t TerminalRows(std::FILE* out) { return TerminalSize(out).ws_row; }
 
+std::string ShownAsTyped(std::string_view answer) {
+  std::string shown;
+  for (const char c : answer) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 void DiscardTypedAhead(std::FILE* in) {
   const int fd = in != nullptr ? ::fileno(in) : -1;
   if (fd < 0 || ::isatty(fd) == 0) return;

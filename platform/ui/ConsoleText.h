@@ -41,6 +41,11 @@ std::size_t TerminalRows(std::FILE* out);
 // terminal) gives one cell a line.
 std::vector<std::string> CellsInColumns(const std::vector<std::string>& cells, std::size_t width);
 
+// An answer as the terminal echoed it, to be written back in a text: a
+// control character (Escape, a Ctrl key) in caret notation ("^["), so that
+// it never acts on the terminal.
+std::string ShownAsTyped(std::string_view answer);
+
 // Forgets what was typed on the terminal and not read yet (keys pressed
 // while a bar ran), so that the next answer is typed after its question.
 void DiscardTypedAhead(std::FILE* in);
