@@ -150,7 +150,7 @@ void ConsoleDeviceSelectionView::Ask() {
     std::fputs(ConsolePrompt(question, TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
     std::string line;
-    if (!ReadLine(line)) {
+    if (!ReadConsoleLine(in_, line)) {
       std::fputs("\n", out_);
       Post(kCancelButton, false);
       return;
@@ -183,15 +183,6 @@ void ConsoleDeviceSelectionView::Ask() {
                                      TerminalWidth(out_))
                      .c_str());
   }
-}
-
-bool ConsoleDeviceSelectionView::ReadLine(std::string& line) {
-  line.clear();
-  for (int c = std::fgetc(in_); c != '\n'; c = std::fgetc(in_)) {
-    if (c == EOF) return !line.empty();
-    line += static_cast<char>(c);
-  }
-  return true;
 }
 
 void ConsoleDeviceSelectionView::Post(unsigned command, bool implied) {

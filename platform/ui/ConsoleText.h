@@ -51,13 +51,11 @@ std::string ShownAsTyped(std::string_view answer);
 void DiscardTypedAhead(std::FILE* in);
 
 // One line of input without its line end; false at the end of the input.
-inline bool ReadConsoleLine(std::FILE* in, std::string& line) {
-  line.clear();
-  for (int c = std::fgetc(in); c != '\n'; c = std::fgetc(in)) {
-    if (c == EOF) return !line.empty();
-    if (c != '\r') line += static_cast<char>(c);
-  }
-  return true;
-}
+// On a terminal the end of the input (Ctrl+D) answers this one question:
+// the next question waits for keys again.
+bool ReadConsoleLine(std::FILE* in, std::string& line);
+
+// Waits for Enter (or the end of the input) and forgets the rest of the line.
+void WaitForConsoleEnter(std::FILE* in);
 
 }  // namespace platform
