@@ -4,6 +4,7 @@
 // than before, or the readings run out.
 #include "app/CDownloaderApp.h"
 #include "platform/loop/MessageLoop.h"
+#include "platform/system/SystemServices.h"
 #include "xml/ProductConfigDyn.h"
 
 namespace {
@@ -20,6 +21,14 @@ void CDownloaderApp::RecordFirmwareAfterRestart(const PrinterConnection& connect
   std::string after;
   bool answered = false;
   for (int reading = 0; reading < kReadings; ++reading) {
+    if (reading == 1) {
+      // The progress dialog has closed; without a word the wait that
+      // follows (a minute, more for a printer that does not answer) looks
+      // like a program that hangs.
+      platform_.system->TerminalNote(
+          "downloader: reading the printer's firmware datecode again for the report, until it changes or a minute "
+          "has passed...");
+    }
     if (reading > 0) platform_.loop->Sleep(kReadingIntervalMs);
     ProductConfigDyn configuration;
     if (!ReadXMLFile(connection, "/DevMgmt/ProductConfigDyn.xml", &configuration)) continue;

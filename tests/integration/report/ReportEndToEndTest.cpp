@@ -210,6 +210,18 @@ TEST_F(ProgramReportFileTest, AManifestThatCannotBeLoadedIsReported) {
   EXPECT_EQ(At(report, "/manifests/1/path"), "missing.xml");
 }
 
+TEST_F(ProgramReportFileTest, OnATerminalTheWaitForTheFirmwareAfterTheRestartIsSaid) {
+  // The printer refuses the firmware: its datecode never changes, and the
+  // program reads it for a minute after the progress dialog closed.
+  Install({.manifest = AutoFirmware("20260101"), .firmwareRefused = true});
+  fs::create_directories(fs::path(ReportPath()).parent_path());
+  const ProgramResult result = installation->RunOnTerminal({"-report", ReportPath()}, {{"(press Enter)", "\n"}});
+  EXPECT_TRUE(result.exited);
+  EXPECT_THAT(result.output, HasSubstr("downloader: reading the printer's firmware datecode again for the report"));
+  const CheckedReport report = ReadCheckedReport(ReportPath());
+  EXPECT_EQ(At(report.document, "/manifests/0/jobs/0/firmware/after"), "20240603") << report.document.dump(2);
+}
+
 TEST_F(ProgramReportFileTest, TheServiceModeValueNeverReachesTheReport) {
   Install({.manifest = FirmwareAndLanguages("20260601"), .simArguments = {"--service-mode-value", "QUIBTERMA"}});
   installation->WriteProgramKey({{"Port", std::string("IP_") + kPrinterAddress},
