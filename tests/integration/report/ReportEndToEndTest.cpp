@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Installation.h"
 #include "ReportCheck.h"
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 
 // The simulator's own loopback address among the tests'.
 constexpr char kPrinterAddress[] = "127.0.0.49";
+// A printer that does not take the firmware has its datecode read for a
+// minute after the progress dialog: the run needs more than the default.
+constexpr std::chrono::minutes kDeadline{3};
 
 std::string AutoFirmware(const std::string& version) {
   return R"(<?xml version="1.0"?>
@@ -119,7 +123,9 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
   json RunWithReport(std::vector<std::string> arguments = {}) {
     fs::create_directories(fs::path(ReportPath()).parent_path());
     arguments.insert(arguments.end(), {"-report", ReportPath()});
-    const ProgramResult result = installation->Run(arguments);
+    ProgramRun run = installation->Prepare(arguments);
+    run.deadline = kDeadline;
+    const ProgramResult result = RunProgram(run);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     const CheckedReport report = ReadCheckedReport(ReportPath());
@@ -215,11 +221,29 @@ TEST_F(ProgramReportFileTest, OnATerminalTheWaitForTheFirmwareAfterTheRestartIsS
   // program reads it for a minute after the progress dialog closed.
   Install({.manifest = AutoFirmware("20260101"), .firmwareRefused = true});
   fs::create_directories(fs::path(ReportPath()).parent_path());
-  const ProgramResult result = installation->RunOnTerminal({"-report", ReportPath()}, {{"(press Enter)", "\n"}});
+  ProgramRun run = installation->Prepare({"-report", ReportPath()});
+  run.onTerminal = true;
+  run.replies = {{"(press Enter)", "\n"}};
+  run.deadline = kDeadline;
+  const ProgramResult result = RunProgram(run);
   EXPECT_TRUE(result.exited);
-  EXPECT_THAT(result.output, HasSubstr("downloader: reading the printer's firmware datecode again for the report"));
+  EXPECT_THAT(result.output, HasSubstr("downloader: reading the printer's firmware datecode after its restart"));
   const CheckedReport report = ReadCheckedReport(ReportPath());
   EXPECT_EQ(At(report.document, "/manifests/0/jobs/0/firmware/after"), "20240603") << report.document.dump(2);
+}
+
+TEST_F(ProgramReportFileTest, APrinterThatHoldsItsAnswersAfterItsRestartEndsTheReadingsAfterAMinute) {
+  // Once the firmware is in, the printer takes connections and never
+  // answers: each reading waits for the HTTP time-out, and the readings
+  // stop at their limit rather than twelve time-outs later.
+  Install({.manifest = AutoFirmware("20260101")});
+  std::thread silence([&] {
+    if (installation->WaitForJobs(1, std::chrono::seconds(60))) installation->Simulator().Control("fault=silent");
+  });
+  const json report = RunWithReport();
+  silence.join();
+  EXPECT_EQ(At(report, "/manifests/0/jobs/0/firmware/after"), nullptr) << report.dump(2);
+  EXPECT_EQ(At(report, "/manifests/0/jobs/0/firmware/after_problem"), "the printer did not answer after its restart");
 }
 
 TEST_F(ProgramReportFileTest, TheServiceModeValueNeverReachesTheReport) {
