@@ -135,9 +135,10 @@ class CDownloaderApp {
   bool ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode);
 
   // ---- Raw print jobs (delivery/RawPrintJobs.cpp).
-  // What a file of no bytes is to SendPrintJob: a print file is spooled as
-  // it is; firmware or a localization of no bytes would program nothing,
-  // and is a failure to send.
+  // What a file of no bytes is to SendPrintJob: Spool sends it as it is (the
+  // spooler then drops the empty job); the jobs Refuse it, as firmware or a
+  // localization of no bytes programs nothing and a print file of no bytes
+  // prints nothing, so it is a failure to send.
   enum class EmptyFile { Spool, Refuse };
   // Sends a file beside the program as one RAW job (nothing for IO_FILE);
   // the bytes the spooler took go to sentBytes when given.

@@ -4,12 +4,16 @@
 // than before, or the readings run out.
 #include "app/CDownloaderApp.h"
 #include "platform/loop/MessageLoop.h"
+#include "platform/system/SystemServices.h"
 #include "xml/ProductConfigDyn.h"
 
 namespace {
 
 constexpr int kReadings = 12;
 constexpr unsigned kReadingIntervalMs = 5000;
+// No reading starts once this much time has gone by: a printer that takes
+// the connection and never answers holds each reading for the HTTP time-out.
+constexpr uint32_t kReadingsLimitMs = 60000;
 
 }  // namespace
 
@@ -19,8 +23,17 @@ void CDownloaderApp::RecordFirmwareAfterRestart(const PrinterConnection& connect
   const std::string before = report_.OpenJobFirmwareBefore();
   std::string after;
   bool answered = false;
+  // The progress dialog has closed; without a word the wait that may
+  // follow (up to a minute) looks like a program that hangs.
+  platform_.system->TerminalNote(
+      "downloader: reading the printer's firmware datecode after its restart for the report, until it changes or a "
+      "minute has passed...");
+  const uint32_t start = platform_.loop->TickCount();
   for (int reading = 0; reading < kReadings; ++reading) {
-    if (reading > 0) platform_.loop->Sleep(kReadingIntervalMs);
+    if (reading > 0) {
+      if (platform_.loop->TickCount() - start >= kReadingsLimitMs) break;
+      platform_.loop->Sleep(kReadingIntervalMs);
+    }
     ProductConfigDyn configuration;
     if (!ReadXMLFile(connection, "/DevMgmt/ProductConfigDyn.xml", &configuration)) continue;
     answered = true;

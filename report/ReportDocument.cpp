@@ -1,8 +1,9 @@
 #include "report/ReportDocument.h"
 
 #include <fmt/format.h>
-
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "report/ResultMeanings.h"
 #include "report/RunReport.h"
@@ -33,6 +34,15 @@ json Sent(const std::vector<SentItem>& items) {
   return sent;
 }
 
+// Firmware went out, yet the printer came back from its restart with the
+// datecode it had before: it refused the file or lost it on the way.
+bool FirmwareNotTaken(const JobRecord& job) {
+  const bool firmwareSent = std::any_of(job.sent.begin(), job.sent.end(), [](const SentItem& item) {
+    return item.what == "firmware" || item.what == "bundle";
+  });
+  return firmwareSent && job.firmwareBefore && job.firmwareAfter && *job.firmwareAfter == *job.firmwareBefore;
+}
+
 json Result(const JobRecord& job) {
   if (!job.resultCode && !job.started) {
     return json{{"code", nullptr}, {"meaning", "not started: " + job.notStartedReason}, {"succeeded", false}};
@@ -41,7 +51,12 @@ json Result(const JobRecord& job) {
     const std::string why = job.failure.empty() ? "the job ended without a result" : job.failure;
     return json{{"code", nullptr}, {"meaning", why}, {"succeeded", false}};
   }
-  const ResultMeaning meaning = MeaningOfResult(job.kind, *job.resultCode);
+  ResultMeaning meaning = MeaningOfResult(job.kind, *job.resultCode);
+  if (meaning.succeeded && FirmwareNotTaken(job)) {
+    meaning.words += "; but the printer still reports firmware datecode " + *job.firmwareAfter +
+                     " after its restart: it did not take the firmware";
+    meaning.succeeded = false;
+  }
   return json{{"code", *job.resultCode}, {"meaning", meaning.words}, {"succeeded", meaning.succeeded}};
 }
 

@@ -12,5 +12,7 @@ void CDownloaderApp::WriteReport() {
     log_->Write("Downloader - Report written to [%s]", settings_.reportPath);
   } else {
     log_->Write("Downloader - Report [%s] not written: %s", settings_.reportPath, failure);
+    // Whoever asked for it on a terminal learns that there is none to read.
+    NoteOnTerminal("the report " + settings_.reportPath + " was not written: " + failure);
   }
 }

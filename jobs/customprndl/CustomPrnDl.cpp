@@ -182,7 +182,9 @@ int CustomPrnDl::DownloadFilesToPrinter(PrinterConnection connection) {
   const std::string documentName = app_->LoadText(text::kTestPage);
   for (const std::string& file : files_) {
     uint64_t bytes = 0;
-    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName, CDownloaderApp::EmptyFile::Spool,
+    // A page of no bytes would reach the printer as nothing at all: that is
+    // no test page sent.
+    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName, CDownloaderApp::EmptyFile::Refuse,
                             &bytes)) {
       log_->Write("CustomPrnDl-DownloadFileToPrinter - SendPrintJob failed");
       return kSendFailed;

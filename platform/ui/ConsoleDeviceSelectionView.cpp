@@ -106,6 +106,8 @@ std::string ConsoleDeviceSelectionView::ListText() const {
 
 void ConsoleDeviceSelectionView::Show() {
   shown_ = true;
+  // Only what is typed once the list shows chooses from it.
+  if (interactive_) DiscardTypedAhead(in_);
   std::fprintf(out_, "[%s]\n", title_.c_str());
   if (!texts_[kPromptText].empty()) {
     std::fprintf(out_, "%s\n", IndentedConsoleText(texts_[kPromptText], TerminalWidth(out_)).c_str());
@@ -148,7 +150,7 @@ void ConsoleDeviceSelectionView::Ask() {
     std::fputs(ConsolePrompt(question, TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
     std::string line;
-    if (!ReadLine(line)) {
+    if (!ReadConsoleLine(in_, line)) {
       std::fputs("\n", out_);
       Post(kCancelButton, false);
       return;
@@ -177,19 +179,10 @@ void ConsoleDeviceSelectionView::Ask() {
       return;
     }
     std::fprintf(out_, "%s\n",
-                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {answer, std::to_string(rows_.size())}),
+                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {ShownAsTyped(answer), std::to_string(rows_.size())}),
                                      TerminalWidth(out_))
                      .c_str());
   }
-}
-
-bool ConsoleDeviceSelectionView::ReadLine(std::string& line) {
-  line.clear();
-  for (int c = std::fgetc(in_); c != '\n'; c = std::fgetc(in_)) {
-    if (c == EOF) return !line.empty();
-    line += static_cast<char>(c);
-  }
-  return true;
 }
 
 void ConsoleDeviceSelectionView::Post(unsigned command, bool implied) {

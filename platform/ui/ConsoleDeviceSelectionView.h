@@ -69,8 +69,6 @@ class ConsoleDeviceSelectionView : public DialogView {
   // Asks until the answer is a command, and posts it.
   void Ask();
   void Post(unsigned command, bool implied);
-  // A line of input without its end; false at the end of the input.
-  bool ReadLine(std::string& line);
 
   WindowId window_;
   MessageLoop& loop_;

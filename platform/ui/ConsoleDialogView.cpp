@@ -63,7 +63,7 @@ void ConsoleDialogView::AwaitClose() {
         "[ " + WithoutAccelerator(texts_[kCloseButton]) + " ] " + consoleTexts_.Text("box.press-enter");
     std::fputs(ConsolePrompt(question, TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
-    for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
+    WaitForConsoleEnter(in_);
     std::fputs("\n", out_);
     std::fflush(out_);
   }

@@ -115,6 +115,11 @@ void ConsoleLanguageLocationView::Post(unsigned command) {
 }
 
 void ConsoleLanguageLocationView::Draw() {
+  // Keys pressed while the printer was checked or the page before was
+  // handled are no answer to this page's questions: only what is typed
+  // once the page shows counts (an Enter on the firmware page starts an
+  // update).
+  if (inputIsTerminal_) DiscardTypedAhead(in_);
   std::fprintf(out_, "[%s]\n", title_.c_str());
   for (int control : kTextControls) {
     if (IsVisible(control) && !texts_[control].empty()) {

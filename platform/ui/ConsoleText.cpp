@@ -206,6 +206,39 @@ std::vector<std::string> CellsInColumns(const std::vector<std::string>& cells, s
 
 std::size_t TerminalRows(std::FILE* out) { return TerminalSize(out).ws_row; }
 
+std::string ShownAsTyped(std::string_view answer) {
+  std::string shown;
+  for (const char c : answer) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+bool ReadConsoleLine(std::FILE* in, std::string& line) {
+  line.clear();
+  for (int c = std::fgetc(in); c != '\n'; c = std::fgetc(in)) {
+    if (c == EOF) {
+      // The stream keeps its end-of-file mark, and every later question
+      // would be answered by it; a terminal's Ctrl+D is one key, once.
+      if (::isatty(::fileno(in)) == 1) std::clearerr(in);
+      return !line.empty();
+    }
+    if (c != '\r') line += static_cast<char>(c);
+  }
+  return true;
+}
+
+void WaitForConsoleEnter(std::FILE* in) {
+  std::string unused;
+  ReadConsoleLine(in, unused);
+}
+
 void DiscardTypedAhead(std::FILE* in) {
   const int fd = in != nullptr ? ::fileno(in) : -1;
   if (fd < 0 || ::isatty(fd) == 0) return;

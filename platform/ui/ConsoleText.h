@@ -41,18 +41,21 @@ std::size_t TerminalRows(std::FILE* out);
 // terminal) gives one cell a line.
 std::vector<std::string> CellsInColumns(const std::vector<std::string>& cells, std::size_t width);
 
+// An answer as the terminal echoed it, to be written back in a text: a
+// control character (Escape, a Ctrl key) in caret notation ("^["), so that
+// it never acts on the terminal.
+std::string ShownAsTyped(std::string_view answer);
+
 // Forgets what was typed on the terminal and not read yet (keys pressed
 // while a bar ran), so that the next answer is typed after its question.
 void DiscardTypedAhead(std::FILE* in);
 
 // One line of input without its line end; false at the end of the input.
-inline bool ReadConsoleLine(std::FILE* in, std::string& line) {
-  line.clear();
-  for (int c = std::fgetc(in); c != '\n'; c = std::fgetc(in)) {
-    if (c == EOF) return !line.empty();
-    if (c != '\r') line += static_cast<char>(c);
-  }
-  return true;
-}
+// On a terminal the end of the input (Ctrl+D) answers this one question:
+// the next question waits for keys again.
+bool ReadConsoleLine(std::FILE* in, std::string& line);
+
+// Waits for Enter (or the end of the input) and forgets the rest of the line.
+void WaitForConsoleEnter(std::FILE* in);
 
 }  // namespace platform

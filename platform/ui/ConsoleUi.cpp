@@ -26,7 +26,7 @@ int ConsoleUi::ShowMessageBox(const MessageBoxRequest& request) {
   if (interactive_) {
     std::fputs(ConsolePrompt("[ OK ] " + texts_.Text("box.press-enter"), TerminalWidth(out_)).c_str(), out_);
     std::fflush(out_);
-    for (int c = std::fgetc(in_); c != EOF && c != '\n';) c = std::fgetc(in_);
+    WaitForConsoleEnter(in_);
     std::fputs("\n", out_);
   }
   std::fflush(out_);

@@ -102,6 +102,16 @@ TEST_F(CustomPrnDlEndToEndTest, ExitStateSendsNothing) {
   EXPECT_THAT(installation->ReceivedJobs(), IsEmpty());
 }
 
+TEST_F(CustomPrnDlEndToEndTest, AnEmptyTestPageIsAFailureToPrintNotASentPage) {
+  // The printer would get no byte of it: the user must not read that a page went out.
+  installation->AddFile("pages/letter.prn", "");
+  const ProgramResult result = installation->Run({});
+  EXPECT_THAT(result.errors, HasSubstr("Failure to print."));
+  EXPECT_THAT(result.errors, Not(HasSubstr("A test page has been sent to your printer.")));
+  EXPECT_THAT(installation->Log(), HasSubstr("pages/letter.prn] is empty: nothing to send to the printer"));
+  EXPECT_THAT(installation->ReceivedJobs(), IsEmpty());
+}
+
 TEST_F(CustomPrnDlEndToEndTest, WaitStateSendsAndSaysSo) {
   ASSERT_TRUE(installation->Simulator().Control("status=calibrating"));
   const ProgramResult result = installation->Run({});

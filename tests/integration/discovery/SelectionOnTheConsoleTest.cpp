@@ -122,6 +122,20 @@ TEST_F(SelectionOnTheConsoleTest, CancelWithCOrTheEndOfInput) {
                                "dialog."));
 }
 
+TEST_F(SelectionOnTheConsoleTest, CtrlDThatClosesAMessageBoxDoesNotAlsoCancelTheSelection) {
+  PtyProgram terminal(Run());
+  ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.Screen() << terminal.Problem();
+  terminal.Type("?\n");
+  ASSERT_TRUE(terminal.WaitFor("Version 0.1.0.15")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor("(press Enter)"));
+  terminal.Type("\x04");  // answers the box, and only the box
+  ASSERT_TRUE(terminal.WaitFor(kPrompt)) << terminal.Screen();
+  EXPECT_FALSE(terminal.WaitForExit(std::chrono::seconds(2))) << terminal.Screen();
+  terminal.Type("1\n");
+  ASSERT_TRUE(terminal.WaitFor("result 0")) << terminal.Screen();
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+}
+
 TEST_F(SelectionOnTheConsoleTest, WithoutATerminalSeveralPrintersMeanCancel) {
   const ProgramResult result = RunProgram(Run());
   ASSERT_TRUE(result.exited);

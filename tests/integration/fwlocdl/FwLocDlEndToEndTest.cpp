@@ -352,6 +352,23 @@ TEST_F(FwLocDlEndToEndTest, ASecondInstanceEndsWhileTheFirstWaitsForItsUser) {
   ExpectNoJob();
 }
 
+TEST_F(FwLocDlEndToEndTest, KeysTypedWhileThePrinterIsCheckedDoNotAnswerTheFirmwarePage) {
+  Install();
+  WriteManifest({.mode = "STANDALONE"});
+  PtyProgram terminal(installation->Prepare({}));
+  ASSERT_EQ(terminal.Problem(), "");
+  ASSERT_TRUE(terminal.WaitFor("Printer number and Enter for")) << terminal.Screen();
+  // The printer, and an Enter typed before the firmware page is there: it
+  // is no Next to an update the user has not read about.
+  terminal.Type("1\n\n");
+  ASSERT_TRUE(terminal.WaitFor("[Enter = Next >, c = Cancel] ", seconds(60))) << terminal.Screen();
+  EXPECT_FALSE(terminal.WaitFor("Language: [", seconds(2))) << terminal.Screen();
+  terminal.Type("c\n");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_TRUE(Logged("FwLocDl -startImpl SelectLangLocDlg IDCANCEL in stand alone. Application exit."));
+  ExpectNoJob();
+}
+
 TEST_F(FwLocDlEndToEndTest, TwoCopiesStartedInTheSameSecondSendOneBundle) {
   Install();
   WriteManifest({});

@@ -10,6 +10,7 @@
 #include "tests/support/platform/loop/VirtualMessageLoop.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -50,6 +51,16 @@ TEST_F(SelectionTerminalTest, AQuestionMarkShowsWhatTheKeysDoThenTheDialogsHelp)
   EXPECT_THAT(terminal.Transcript(),
               HasSubstr("Type the number of a printer of the list and press Enter to choose it (Next >)."));
   EXPECT_THAT(terminal.Transcript(), HasSubstr("is Cancel."));
+}
+
+TEST_F(SelectionTerminalTest, AnEscapeTypedIsNamedNotSentBackToTheTerminal) {
+  ASSERT_TRUE(terminal.Ok());
+  const platform::Message chosen = Answer("? for help: ", "\x1b\n1\n");
+  EXPECT_EQ(chosen.id, 1u);
+  ASSERT_TRUE(terminal.WaitFor("(1 to 2).")) << terminal.Transcript();
+  // The terminal's own echo shows it as ^[; the program's text says the same.
+  EXPECT_THAT(terminal.Transcript(), HasSubstr("\"^[\" is not a printer of the list (1 to 2)."));
+  EXPECT_THAT(terminal.Transcript(), Not(HasSubstr("\x1b")));
 }
 
 TEST_F(SelectionTerminalTest, TheQuestionsInTheLibrarysLanguage) {

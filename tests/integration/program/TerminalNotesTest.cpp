@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"LocalizationLockHeld", "", "manifests/fwlocdl.xml", {}, "FWLOC_MUTEX",
                  "the job FwLocDl ended without a message: another copy of the program holds its lock FWLOC_MUTEX"},
         NoteCase{"FirmwareAlreadyCurrent", kFirmwareUpdate, "", {}, "",
-                 "the job AutoFwDl ended without a message"}),
+                 "the job AutoFwDl ended without a message"},
+        NoteCase{"ReportNotWritten", kFirmwareUpdate, "", {"-report", "no-such-folder/run.json"}, "",
+                 "the report no-such-folder/run.json was not written: cannot create"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Installation.h"
 #include "ReportCheck.h"
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 
 // The simulator's own loopback address among the tests'.
 constexpr char kPrinterAddress[] = "127.0.0.49";
+// A printer that does not take the firmware has its datecode read for a
+// minute after the progress dialog: the run needs more than the default.
+constexpr std::chrono::minutes kDeadline{3};
 
 std::string AutoFirmware(const std::string& version) {
   return R"(<?xml version="1.0"?>
@@ -87,6 +91,7 @@ struct ReportCase {
   json after = nullptr;                         // after the restart
   bool messageShown = false;
   std::string meaningPart = "";  // words the result's meaning must hold
+  bool firmwareRefused = false;  // the printer rejects the firmware file (a datecode that is no number)
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
@@ -103,6 +108,13 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
     ASSERT_EQ(installation->Problem(), "");
     installation->WriteNetworkPrinter();
     installation->AddDataFile("firmware/fw.rfu", "printer/firmware-20260101.rfu");
+    if (c.firmwareRefused) {
+      std::string firmware = ReadFileBytes(std::string(TEST_DATA_DIR) + "/printer/firmware-20260101.rfu");
+      const std::size_t datecode = firmware.find("DATECODE=20260101");
+      ASSERT_NE(datecode, std::string::npos);
+      firmware.replace(datecode, 17, "DATECODE=2026O101");
+      installation->AddFile("firmware/fw.rfu", firmware);
+    }
     installation->AddFile("firmware-20260601.rfu", Example("firmware-20260601.rfu"));
     installation->AddFile("loc-es-pt.bin", Example("loc-es-pt.bin"));
     installation->AddFile("pages/letter.prn", Example("testpage-letter.prn"));
@@ -116,7 +128,9 @@ class ReportEndToEndTest : public ::testing::TestWithParam<ReportCase> {
   json RunWithReport(std::vector<std::string> arguments = {}) {
     fs::create_directories(fs::path(ReportPath()).parent_path());
     arguments.insert(arguments.end(), {"-report", ReportPath()});
-    const ProgramResult result = installation->Run(arguments);
+    ProgramRun run = installation->Prepare(arguments);
+    run.deadline = kDeadline;
+    const ProgramResult result = RunProgram(run);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitStatus, 0);
     const CheckedReport report = ReadCheckedReport(ReportPath());
@@ -168,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReportCase{.name = "automatic_firmware_sent", .manifest = AutoFirmware("20260101"), .kind = "AutoFwDl",
                    .code = 0, .sentWhat = {"firmware"}, .before = "20240603", .after = "20260101"},
+        ReportCase{.name = "automatic_firmware_refused_by_the_printer", .manifest = AutoFirmware("20260101"),
+                   .kind = "AutoFwDl", .code = 0, .succeeded = false, .sentWhat = {"firmware"}, .before = "20240603",
+                   .after = "20240603", .firmwareRefused = true},
         ReportCase{.name = "automatic_firmware_current", .manifest = AutoFirmware("20240603"), .kind = "AutoFwDl",
                    .code = 97, .before = "20240603", .after = nullptr},
         ReportCase{.name = "automatic_firmware_printer_off", .manifest = AutoFirmware("20260101"),
@@ -206,6 +223,36 @@ TEST_F(ProgramReportFileTest, AManifestThatCannotBeLoadedIsReported) {
     EXPECT_TRUE(manifest["jobs"].empty());
   }
   EXPECT_EQ(At(report, "/manifests/1/path"), "missing.xml");
+}
+
+TEST_F(ProgramReportFileTest, OnATerminalTheWaitForTheFirmwareAfterTheRestartIsSaid) {
+  // The printer refuses the firmware: its datecode never changes, and the
+  // program reads it for a minute after the progress dialog closed.
+  Install({.manifest = AutoFirmware("20260101"), .firmwareRefused = true});
+  fs::create_directories(fs::path(ReportPath()).parent_path());
+  ProgramRun run = installation->Prepare({"-report", ReportPath()});
+  run.onTerminal = true;
+  run.replies = {{"(press Enter)", "\n"}};
+  run.deadline = kDeadline;
+  const ProgramResult result = RunProgram(run);
+  EXPECT_TRUE(result.exited);
+  EXPECT_THAT(result.output, HasSubstr("downloader: reading the printer's firmware datecode after its restart"));
+  const CheckedReport report = ReadCheckedReport(ReportPath());
+  EXPECT_EQ(At(report.document, "/manifests/0/jobs/0/firmware/after"), "20240603") << report.document.dump(2);
+}
+
+TEST_F(ProgramReportFileTest, APrinterThatHoldsItsAnswersAfterItsRestartEndsTheReadingsAfterAMinute) {
+  // Once the firmware is in, the printer takes connections and never
+  // answers: each reading waits for the HTTP time-out, and the readings
+  // stop at their limit rather than twelve time-outs later.
+  Install({.manifest = AutoFirmware("20260101")});
+  std::thread silence([&] {
+    if (installation->WaitForJobs(1, std::chrono::seconds(60))) installation->Simulator().Control("fault=silent");
+  });
+  const json report = RunWithReport();
+  silence.join();
+  EXPECT_EQ(At(report, "/manifests/0/jobs/0/firmware/after"), nullptr) << report.dump(2);
+  EXPECT_EQ(At(report, "/manifests/0/jobs/0/firmware/after_problem"), "the printer did not answer after its restart");
 }
 
 TEST_F(ProgramReportFileTest, TheServiceModeValueNeverReachesTheReport) {
