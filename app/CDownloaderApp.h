@@ -135,16 +135,12 @@ class CDownloaderApp {
   bool ReadDateCodeFromRFUFile(std::string firmwareFileName, std::string& datecode);
 
   // ---- Raw print jobs (delivery/RawPrintJobs.cpp).
-  // What a file of no bytes is to SendPrintJob: Spool sends it as it is (the
-  // spooler then drops the empty job); the jobs Refuse it, as firmware or a
-  // localization of no bytes programs nothing and a print file of no bytes
-  // prints nothing, so it is a failure to send.
-  enum class EmptyFile { Spool, Refuse };
   // Sends a file beside the program as one RAW job (nothing for IO_FILE);
-  // the bytes the spooler took go to sentBytes when given.
+  // the bytes the spooler took go to sentBytes when given. A file of no
+  // bytes is a failure to send: firmware or a localization of no bytes
+  // programs nothing, and a print file of no bytes prints nothing.
   bool SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                    const std::string& documentName, EmptyFile empty = EmptyFile::Spool,
-                    uint64_t* sentBytes = nullptr);
+                    const std::string& documentName, uint64_t* sentBytes = nullptr);
   bool RawDataToPrinter(const std::string& printerName, const uint8_t* data, uint32_t length,
                         const std::string& documentName);
   bool ReadFileWithAlloc(const std::string& fileName, uint32_t* size, ByteStream* block);

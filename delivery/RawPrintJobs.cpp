@@ -24,7 +24,7 @@ constexpr std::size_t kMaxPathChars = 260;
 }  // namespace
 
 bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::string& fileName, eIoType ioType,
-                                  const std::string& documentName, EmptyFile empty, uint64_t* sentBytes) {
+                                  const std::string& documentName, uint64_t* sentBytes) {
   log_->Write("Downloader - SendPrintJob - File name [%s] Printer name [%s]", fileName, printerName);
   log_->Write("Downloader - SendPrintJob - eIoType [%i] Document Name [%s]", static_cast<int>(ioType), documentName);
   const std::string fullPath = GetFullFilePath(fileName);
@@ -38,7 +38,7 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
     log_->Write("Downloader - SendPrintJob - Failed to find or read file [%s], exiting.", fullPath);
     return false;
   }
-  if (file->Size() == 0 && empty == EmptyFile::Refuse) {
+  if (file->Size() == 0) {
     log_->Write("Downloader - SendPrintJob - File [%s] is empty: nothing to send to the printer, exiting.", fullPath);
     return false;
   }
@@ -48,8 +48,6 @@ bool CDownloaderApp::SendPrintJob(const std::string& printerName, const std::str
   // written, and until the document is ended the job can still be dropped.
   const auto passFile = [&](platform::Spooler& spooler, platform::SpoolHandle printer, std::size_t& written) {
     bool writeFailed = false;
-    // An empty file is still one write, of nothing, as a block would be.
-    if (file->Size() == 0 && !spooler.Write(printer, nullptr, 0, written)) return SpoolData::WriteFailed;
     const StableRead result = PassStableFile(*file, file->Size(), [&](const uint8_t* piece, std::size_t length) {
       std::size_t accepted = 0;
       writeFailed = !spooler.Write(printer, piece, length, accepted);

@@ -67,7 +67,7 @@ bool AutoFwDl::startImpl(std::string xml) {
   // Firmware of no bytes programs nothing: not sent is not updated.
   uint64_t sentBytes = 0;
   if (!app_->SendPrintJob(connection_.printerName, current_->fileName, connection_.ioType,
-                          app_->LoadText(text::kPrinterUpdateTitle), CDownloaderApp::EmptyFile::Refuse, &sentBytes)) {
+                          app_->LoadText(text::kPrinterUpdateTitle), &sentBytes)) {
     log_->Write("AutoFwDl-start - SendPrintJob failed");
     inhibitor_.reset();
     ending_ = autofw::kSendFailed;

@@ -31,29 +31,17 @@ TEST_F(RawPrintJobsTest, AFileArrivesWhole) {
   EXPECT_THAT(fake.LogLines(), Contains("Downloader - SendPrintJob - eIoType [1] Document Name [Test Page]"));
 }
 
-TEST_F(RawPrintJobsTest, AnEmptyFileIsSentAsNothingAndSucceeds) {
-  ASSERT_TRUE(app.SendPrintJob("Brivora", File("empty.prn", ""), IO_NETWORK, "Test Page"));
-  EXPECT_THAT(fake.spooler.Steps(),
-              ElementsAreArray({Step::OpenPrinter, Step::QueryStatus, Step::StartDoc, Step::StartPage, Step::Write,
-                                Step::EndPage, Step::EndDoc, Step::QueryStatus, Step::ClosePrinter}));
-  EXPECT_TRUE(fake.spooler.FinishedJobs().empty());
-  const auto lines = fake.LogLines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "Downloader - RawDataToPrinter: no data, nothing sent to the printer; the empty job was cancelled");
-  EXPECT_EQ(lines.back(),
-            "Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
-}
-
-TEST_F(RawPrintJobsTest, AnEmptyFileThatMustCarryDataIsNotSent) {
-  EXPECT_FALSE(app.SendPrintJob("Brivora", File("empty.rfu", ""), IO_NETWORK, "Corvane Printer Update",
-                                CDownloaderApp::EmptyFile::Refuse));
-  EXPECT_TRUE(fake.spooler.Calls().empty());
-  EXPECT_EQ(fake.LogLines().back(), "Downloader - SendPrintJob - File [" + Path("empty.rfu") +
-                                        "] is empty: nothing to send to the printer, exiting.");
+// Firmware, a localization or a page of no bytes programs or prints
+// nothing: it is not handed to the spooler, and the send fails.
+TEST_F(RawPrintJobsTest, AnEmptyFileIsNotSent) {
+  for (const std::string name : {"empty.rfu", "empty.prn"}) {
+    EXPECT_FALSE(app.SendPrintJob("Brivora", File(name, ""), IO_NETWORK, "Test Page")) << name;
+    EXPECT_TRUE(fake.spooler.Calls().empty()) << name;
+    EXPECT_EQ(fake.LogLines().back(),
+              "Downloader - SendPrintJob - File [" + Path(name) + "] is empty: nothing to send to the printer, exiting.");
+  }
   // With data it goes as any file.
-  EXPECT_TRUE(app.SendPrintJob("Brivora", File("fw.rfu", "x"), IO_NETWORK, "Corvane Printer Update",
-                               CDownloaderApp::EmptyFile::Refuse));
+  EXPECT_TRUE(app.SendPrintJob("Brivora", File("fw.rfu", "x"), IO_NETWORK, "Corvane Printer Update"));
   EXPECT_EQ(fake.spooler.FinishedJobs().size(), 1u);
 }
 
