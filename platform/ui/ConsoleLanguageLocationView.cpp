@@ -152,8 +152,10 @@ std::vector<std::string> ConsoleLanguageLocationView::ListLines(int control) con
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     const std::string& text = list.entries[i];
-    cells.push_back(std::string(static_cast<int>(i) == list.selected ? "* " : "  ") +
-                    std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + "  " +
+    // The mark of the chosen entry stands right before its number: in lists
+    // of several columns a mark set apart would seem to end the cell before.
+    cells.push_back(std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') +
+                    (static_cast<int>(i) == list.selected ? "*" : " ") + number + "  " +
                     (text.empty() ? consoleTexts_.Text("lists.empty") : text));
   }
   return CellsInColumns(cells, TerminalWidth(out_));

@@ -63,12 +63,12 @@ std::string LocalizationFile(const std::string& languages, std::size_t packSize)
   return file;
 }
 
-// The number the console list gives an entry, as "  *  12  German" or
+// The number the console list gives an entry, as "    *12  German" or
 // "     4  French" shows it; 0 when the entry is not listed.
 int ListNumber(const std::string& screen, const std::string& entry) {
   // A cell of the list: its number, the entry, then the blanks before the
   // next column or the line's end.
-  const std::regex line("\\s(\\d+)  " + entry + "(  |\r?\n)");
+  const std::regex line("[\\s*](\\d+)  " + entry + "(  |\r?\n)");
   std::smatch match;
   return std::regex_search(screen, match, line) ? std::stoi(match[1]) : 0;
 }

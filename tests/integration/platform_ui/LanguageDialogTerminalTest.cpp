@@ -98,7 +98,7 @@ TEST_F(LanguageDialogTerminalTest, ChoosingALanguageAndACountry) {
   EXPECT_THAT(screen, HasSubstr("  Language:\n"
                                 "      1  Chinese (Simplified)\n"
                                 "      2  Chinese (Traditional)\n"
-                                "  *   3  English\n"
+                                "     *3  English\n"
                                 "      4  French\n"
                                 "      5  German\n"
                                 "  Language: [1-5, "));
@@ -106,8 +106,18 @@ TEST_F(LanguageDialogTerminalTest, ChoosingALanguageAndACountry) {
                                 "      1  (empty)\n"
                                 "      2  France\n"
                                 "      3  Germany\n"
-                                "  *   4  United States\n"
+                                "     *4  United States\n"
                                 "  Location: [1-4, "));
+}
+
+// A terminal wide enough lays a list out in columns; the mark of the chosen
+// entry stands at its own number there, not in the gap after the cell before.
+TEST_F(LanguageDialogTerminalTest, InColumnsTheMarkStandsAtTheChosenNumber) {
+  ASSERT_TRUE(terminal.Ok());
+  ASSERT_TRUE(terminal.Resize(100, 40));
+  Run(SelectLangLocDlg::kFirmwareEqual, {{"[Enter = Next >, c = Cancel] ", "\n"},
+                                         {"  Language: [1-5, Enter keeps English, b = < Back, c = Cancel] ", "c\n"}});
+  EXPECT_THAT(terminal.Transcript(), ::testing::ContainsRegex("Chinese \\(Simplified\\) +\\*3  English +5  German\n"));
 }
 
 TEST_F(LanguageDialogTerminalTest, BackThenCancel) {

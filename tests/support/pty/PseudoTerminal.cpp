@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,13 @@ PseudoTerminal::PseudoTerminal() {
     if (out_ == nullptr) ::close(outFd);
   }
   if (out_ != nullptr) std::setvbuf(out_, nullptr, _IONBF, 0);
+}
+
+bool PseudoTerminal::Resize(unsigned short columns, unsigned short rows) {
+  winsize size{};
+  size.ws_col = columns;
+  size.ws_row = rows;
+  return masterFd_ >= 0 && ::ioctl(masterFd_, TIOCSWINSZ, &size) == 0;
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -21,6 +21,8 @@ class PseudoTerminal {
   // The slave's path (/dev/pts/N), for a child process to open.
   const std::string& SlaveName() const { return slaveName_; }
 
+  // Gives the terminal a size, as a window of that many columns and rows.
+  bool Resize(unsigned short columns, unsigned short rows);
   // Types the text as if on the keyboard.
   bool Type(const std::string& text);
   // Reads the terminal's output until it holds the text (after what earlier

@@ -408,7 +408,7 @@ TEST(LanguageDialogWithoutTerminalTest, EveryPageTakesItsDefaultButton) {
   std::string screen;
   for (int c = std::fgetc(out.get()); c != EOF; c = std::fgetc(out.get())) screen += static_cast<char>(c);
   EXPECT_THAT(screen, HasSubstr("Click Cancel to keep the current firmware version.\n  [ Next > ]\n"));
-  EXPECT_THAT(screen, HasSubstr("      1  English\n  *   2  German\n  Location:\n      1  France\n  *   2  Germany\n  [ Next > ]\n"));
+  EXPECT_THAT(screen, HasSubstr("      1  English\n     *2  German\n  Location:\n      1  France\n     *2  Germany\n  [ Next > ]\n"));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(ConsoleLanguageLocationViewTest, ListPageShowsSortedEntriesAndKeepsTheSel
   EXPECT_EQ(view->SelectedDropDownEntry(1010), 2);
   EXPECT_EQ(Contents(out.get()),
             "[Corvane Printer Update]\n  First text.\n  Second text.\n"
-            "  Language:\n      1  Chinese (Simplified)\n      2  English\n  *   3  French\n"
+            "  Language:\n      1  Chinese (Simplified)\n      2  English\n     *3  French\n"
             "  Location:\n      (no entries)\n"
             "  [ Next > ]\n");
 }
