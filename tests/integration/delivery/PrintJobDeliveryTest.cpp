@@ -42,17 +42,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PrintJobSizeTest,
                          ::testing::Values(1, 3, 4, 65535, 65536, 65537, 3 * 1024 * 1024 + 5),
                          [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
-// An empty file: every byte of it was sent, so the delivery succeeds; the
-// scheduler takes no empty document, so the job is cancelled rather than
-// left held, and the queue stays open for the next one.
-TEST_F(CupsDeliveryFixture, AnEmptyFileSucceedsWithNothingSentAndNoJobHeld) {
-  ASSERT_TRUE(app.SendPrintJob(kQueue, File("empty.prn", {}), IO_NETWORK, "Test Page"));
-
-  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: no data, nothing sent to the printer; the "
-                                        "empty job was cancelled"));
-  EXPECT_EQ(fake.LogLines().back(),
-            "Downloader - SendPrintJob - Live, back from download of binary (RFU), apparently successful");
-  EXPECT_THAT(Jobs(), ElementsAre(JobIs(CupsJobState::Canceled)));
+// An empty file prints or programs nothing: it is a failed send, the
+// scheduler never sees a job, and the queue stays open for the next one.
+TEST_F(CupsDeliveryFixture, AnEmptyFileIsAFailedSendAndMakesNoJob) {
+  EXPECT_FALSE(app.SendPrintJob(kQueue, File("empty.prn", {}), IO_NETWORK, "Test Page"));
+  EXPECT_TRUE(Jobs().empty());
   EXPECT_EQ(listener.ReceivedCount(), 0u);
 
   const Bytes next = RandomBytes(1000, 2);
@@ -60,6 +54,16 @@ TEST_F(CupsDeliveryFixture, AnEmptyFileSucceedsWithNothingSentAndNoJobHeld) {
   const std::optional<Bytes> received = OnlyDelivery();
   ASSERT_TRUE(received);
   EXPECT_TRUE(*received == next);
+}
+
+// A job of no data handed to the spooler directly: the scheduler takes no
+// empty document, so the job is cancelled rather than left held.
+TEST_F(CupsDeliveryFixture, NoDataIsAJobCancelledNotHeld) {
+  ASSERT_TRUE(app.RawDataToPrinter(kQueue, nullptr, 0, "Test Page"));
+  EXPECT_THAT(fake.LogLines(), Contains("Downloader - RawDataToPrinter: no data, nothing sent to the printer; the "
+                                        "empty job was cancelled"));
+  EXPECT_THAT(Jobs(), ElementsAre(JobIs(CupsJobState::Canceled)));
+  EXPECT_EQ(listener.ReceivedCount(), 0u);
 }
 
 // A job that cannot be delivered: SendPrintJob says so, the step that failed
