@@ -129,7 +129,9 @@ class TerminalScreenTest : public ::testing::TestWithParam<ScreenCase> {
     for (const std::string& line : lines) {
       EXPECT_LE(Columns(line), GetParam().columns) << "wider than the terminal: [" << line << "]";
     }
-    const std::regex cell("(^|  )[ *] +(\\d+)  ");
+    // A cell: blanks, the mark of the chosen entry right before its number,
+    // the number, two blanks and the entry.
+    const std::regex cell("(^|  ) *\\*?(\\d+)  ");
     // The list's rows: the lines of cells right above the question.
     std::vector<std::vector<std::size_t>> starts;
     for (std::size_t i = asked; i-- > 0;) {
