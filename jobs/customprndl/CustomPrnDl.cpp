@@ -184,8 +184,7 @@ int CustomPrnDl::DownloadFilesToPrinter(PrinterConnection connection) {
     uint64_t bytes = 0;
     // A page of no bytes would reach the printer as nothing at all: that is
     // no test page sent.
-    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName,
-                            &bytes)) {
+    if (!app_->SendPrintJob(connection.printerName, file, connection.ioType, documentName, &bytes)) {
       log_->Write("CustomPrnDl-DownloadFileToPrinter - SendPrintJob failed");
       return kSendFailed;
     }

@@ -178,10 +178,9 @@ void ConsoleDeviceSelectionView::Ask() {
       Post(kOkButton, false);
       return;
     }
-    std::fprintf(out_, "%s\n",
-                 IndentedConsoleText(consoleTexts_.Text("select.not-listed", {ShownAsTyped(answer), std::to_string(rows_.size())}),
-                                     TerminalWidth(out_))
-                     .c_str());
+    const std::string notListed =
+        consoleTexts_.Text("select.not-listed", {ShownAsTyped(answer), std::to_string(rows_.size())});
+    std::fprintf(out_, "%s\n", IndentedConsoleText(notListed, TerminalWidth(out_)).c_str());
   }
 }
 
